@@ -1,0 +1,25 @@
+// The argument checks every routine runs before it decodes.
+#pragma once
+
+#include <cstdint>
+
+#include "decode/formats.h"
+#include "decode/routine.h"
+#include "varno/decode.h"
+
+namespace varno {
+
+constexpr int64_t absRowBytes(int32_t rowBytes) { return rowBytes < 0 ? -int64_t(rowBytes) : rowBytes; }
+
+// Results 8 to 14, in order; rowTooSmall is the row-size test of result 10.
+int32_t checkArgs(bool rowTooSmall, int32_t width, int32_t height, const void* baseAddr,
+                  const void* wordOffset, const void* bitOffset, const void* frame);
+// The warnings 16 to 20, in order.
+int32_t checkWarnings(uint32_t alignMask, int32_t rowBytes, const void* baseAddr,
+                      const void* wordOffset, const void* bitOffset, const void* frame);
+// The whole check of a routine (scalar or twin) of pair p: 8 to 14, 15 for a
+// progressive routine, 16 to 20, then a progressive twin's 16-byte row test.
+// Same results as RY, S1 and Yx with the destination's stored row size.
+int32_t checkRoutine(const Pair& p, bool twin, const RoutineArgs& a);
+
+}  // namespace varno

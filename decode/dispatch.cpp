@@ -1,0 +1,199 @@
+// Entry procedure and dispatch table lookups.
+#include "decode/dispatch.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "varno/decode.h"
+
+namespace varno {
+namespace {
+
+template <size_t N>
+struct SortedCodes {
+  std::array<uint32_t, N> code;
+  std::array<int8_t, N> index;
+};
+
+constexpr SortedCodes<kDestCount> kDestSorted = [] {
+  SortedCodes<kDestCount> s{};
+  for (int i = 0; i < kDestCount; ++i) s.code[i] = kDests[i].code, s.index[i] = int8_t(i);
+  for (int i = 1; i < kDestCount; ++i)
+    for (int j = i; j > 0 && s.code[j - 1] > s.code[j]; --j)
+      std::swap(s.code[j - 1], s.code[j]), std::swap(s.index[j - 1], s.index[j]);
+  return s;
+}();
+
+constexpr SortedCodes<kStreamFormatCount> kStreamSorted = [] {
+  SortedCodes<kStreamFormatCount> s{};
+  for (int i = 0; i < kStreamFormatCount; ++i)
+    s.code[i] = streamCode(Kind(i / 2), Scan(i % 2)), s.index[i] = int8_t(i);
+  for (int i = 1; i < kStreamFormatCount; ++i)
+    for (int j = i; j > 0 && s.code[j - 1] > s.code[j]; --j)
+      std::swap(s.code[j - 1], s.code[j]), std::swap(s.index[j - 1], s.index[j]);
+  return s;
+}();
+
+template <size_t N>
+int lookup(const SortedCodes<N>& s, uint32_t code) {
+  auto it = std::lower_bound(s.code.begin(), s.code.end(), code);
+  if (it == s.code.end() || *it != code) return -1;
+  return s.index[it - s.code.begin()];
+}
+
+// pair index per (destination, stream format), -1 where the table is empty.
+constexpr auto kPairGrid = [] {
+  std::array<std::array<int16_t, kStreamFormatCount>, kDestCount> g{};
+  for (auto& row : g) row.fill(-1);
+  for (int i = 0; i < kPairCount; ++i)
+    g[kPairs[i].dest][2 * int(kPairs[i].kind) + int(kPairs[i].scan)] = int16_t(i);
+  return g;
+}();
+
+const FamilyRoutines& familyRoutines(Family f) {
+  switch (f) {
+    case Family::RGB8: return kRoutinesRGB8;
+    case Family::RGB10: return kRoutinesRGB10;
+    case Family::YCbCr8_444: return kRoutinesYCbCr8_444;
+    case Family::YCbCr10_444: return kRoutinesYCbCr10_444;
+    case Family::YCbCr8v422: return kRoutinesYCbCr8v422;
+    case Family::YCbCr8w422: return kRoutinesYCbCr8w422;
+    case Family::YCbCr10_422: return kRoutinesYCbCr10_422;
+  }
+  return kRoutinesRGB8;
+}
+
+struct EntryRule {
+  bool generic;
+  Family family;
+  bool alternativeSignature;  // accepts "Zavi" and byte 8 = AD
+  bool readsFlags;
+};
+
+constexpr EntryRule entryRule(Entry e) {
+  switch (e) {
+    case Entry::Any: return {true, Family::RGB8, true, true};
+    case Entry::RGB8: return {false, Family::RGB8, true, true};
+    case Entry::RGB10: return {false, Family::RGB10, false, true};
+    case Entry::YCbCr8_444: return {false, Family::YCbCr8_444, true, true};
+    case Entry::YCbCr10_444: return {false, Family::YCbCr10_444, false, true};
+    case Entry::YCbCr8v422: return {false, Family::YCbCr8v422, true, true};
+    case Entry::YCbCr8w422: return {false, Family::YCbCr8w422, true, false};
+    case Entry::YCbCr10_422: return {false, Family::YCbCr10_422, false, true};
+  }
+  return {true, Family::RGB8, true, true};
+}
+
+bool signatureMatches(const uint8_t* h, bool alternatives) {
+  static constexpr uint8_t kMiddle[4] = {0x0D, 0x0A, 0x00, 0x0A};
+  const bool word = std::memcmp(h, "Varn", 4) == 0 || (alternatives && std::memcmp(h, "Zavi", 4) == 0);
+  const bool byte8 = h[8] == 0xFF || (alternatives && h[8] == 0xAD);
+  return word && byte8 && std::memcmp(h + 4, kMiddle, 4) == 0 && std::memcmp(h + 9, "Dravlin", 7) == 0;
+}
+
+}  // namespace
+
+int streamFormatIndex(uint32_t canonicalCode) { return lookup(kStreamSorted, canonicalCode); }
+
+int pairIndex(uint32_t destPixelFormat, uint32_t canonicalCode) {
+  const int d = lookup(kDestSorted, destPixelFormat);
+  const int s = streamFormatIndex(canonicalCode);
+  return d < 0 || s < 0 ? -1 : kPairGrid[d][s];
+}
+
+RoutineFn scalarRoutine(int pair) {
+  const FamilyRoutines& f = familyRoutines(kPairs[pair].k().family);
+  return f.scalar ? f.scalar[pair - familyRange(kPairs[pair].k().family).first] : nullptr;
+}
+
+RoutineFn vectorRoutine(int pair) {
+  if (!kPairs[pair].twin) return nullptr;
+  const FamilyRoutines& f = familyRoutines(kPairs[pair].k().family);
+  return f.vector ? f.vector[pair - familyRange(kPairs[pair].k().family).first] : nullptr;
+}
+
+RoutineRef findRoutine(std::string_view name) {
+  for (int i = 0; i < kPairCount; ++i) {
+    if (kRoutineNames[i].view() == name) return {i, false, scalarRoutine(i)};
+    if (kPairs[i].twin && kTwinNames[i].view() == name) return {i, true, vectorRoutine(i)};
+  }
+  return {};
+}
+
+int32_t runEntry(Entry entry, const EntryCall& c) {
+  // 0. Null cells and frame, before anything is read.
+  if (!c.wordOffset) return DecodeErrNullWordOffset;
+  if (!c.bitOffset) return DecodeErrNullBitOffset;
+  if (!c.frameData) return DecodeErrNullFrame;
+  const EntryRule rule = entryRule(entry);
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(c.frameData);
+  const int32_t wordIndex = *c.wordOffset;
+
+  // The header lies a whole number of words after frameData. With a known
+  // length it must lie inside the frame.
+  const uintptr_t header = frame + uintptr_t(intptr_t(wordIndex) * 4);
+  if (c.frameBytes != kUnknownFrameBytes &&
+      (wordIndex < 0 || uint64_t(wordIndex) * 4 + 20 > c.frameBytes))
+    return DecodeErrUnsupported;
+  const uint8_t* h = reinterpret_cast<const uint8_t*>(header);
+
+  // 1-3. Signature, stream format, family test; a failure is remembered.
+  bool unsupported = !signatureMatches(h, rule.alternativeSignature);
+  const uint32_t code = Co(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 |
+                           uint32_t(h[19]) << 24);
+  const int sf = streamFormatIndex(code);
+  const bool inFamily = rule.generic || (sf >= 0 && kindInfo(Kind(sf / 2)).family == rule.family);
+  if (!inFamily) unsupported = true;
+
+  // 4. Past the header.
+  if (inFamily) *c.wordOffset = int32_t(uint32_t(wordIndex) + 5);
+
+  // 5. Align the frame down to 4 bytes; the bit index keeps naming the same bit.
+  uintptr_t aligned = frame;
+  if (const uint32_t m = uint32_t(frame & 3)) {
+    aligned = frame - m;
+    uint32_t bit = *c.bitOffset + 8 * m;
+    if (bit > 32) aligned += 4, bit -= 32;
+    *c.bitOffset = bit;
+  }
+
+  // 6-8. Remembered failure, destination, pair.
+  if (unsupported) return DecodeErrUnsupported;
+  const int pair = pairIndex(c.destPixelFormat, code);
+  if (pair < 0) return DecodeErrUnsupported;
+
+  // 9. Vector rule: a due twin runs only with DecodeFlagSSE, never falling back.
+  const Pair& p = kPairs[pair];
+  const uint32_t flags = rule.readsFlags ? c.flags : 0;
+  const uint32_t absRow = c.rowBytes < 0 ? 0u - uint32_t(c.rowBytes) : uint32_t(c.rowBytes);
+  const bool twinDue =
+      p.twin && (flags & DecodeFlagVector) && (!p.progressive() || (absRow & 15) == 0);
+  RoutineFn fn;
+  if (twinDue) {
+    if (!(flags & DecodeFlagSSE)) return DecodeErrUnsupported;
+    fn = vectorRoutine(pair);
+  } else {
+    fn = scalarRoutine(pair);
+  }
+  if (!fn) return DecodeErrUnsupported;  // family not built yet
+
+  // 10. Hand-over.
+  RoutineArgs a{};
+  a.width = c.width;
+  a.height = c.height;
+  a.rowBytes = c.rowBytes;
+  a.baseAddr = static_cast<uint8_t*>(c.baseAddr);
+  a.videoStandard = c.videoStandard;
+  a.wordOffset = c.wordOffset;
+  a.bitOffset = c.bitOffset;
+  a.frame = reinterpret_cast<const uint8_t*>(aligned);
+  a.frameEnd = c.frameBytes == kUnknownFrameBytes
+                   ? nullptr
+                   : reinterpret_cast<const uint8_t*>(frame + c.frameBytes);
+  a.lineBuffer = c.lineBuffer;
+  a.opaqueAlpha = 1;
+  return fn(a);
+}
+
+}  // namespace varno

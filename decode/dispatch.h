@@ -1,0 +1,58 @@
+// The dispatch from (destination, stream format) to a decode routine, and the
+// entry procedure every decode entry runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "decode/formats.h"
+#include "decode/routine.h"
+
+namespace varno {
+
+// Index of a canonical stream-format code: 2 x kind + scan, or -1.
+int streamFormatIndex(uint32_t canonicalCode);
+// Index into kPairs of (destination code, canonical stream format), or -1.
+int pairIndex(uint32_t destPixelFormat, uint32_t canonicalCode);
+
+// The routine of a pair as its family provides it; null until the family is built
+// (and, for the twin, where the pair has none).
+RoutineFn scalarRoutine(int pair);
+RoutineFn vectorRoutine(int pair);
+
+// A routine found by its name: its pair and whether it is the twin.
+struct RoutineRef {
+  int pair = -1;
+  bool twin = false;
+  RoutineFn fn = nullptr;
+};
+RoutineRef findRoutine(std::string_view name);
+
+// The decode entries: the generic one and the seven family entries.
+enum class Entry : uint8_t { Any, RGB8, RGB10, YCbCr8_444, YCbCr10_444, YCbCr8v422, YCbCr8w422, YCbCr10_422 };
+
+inline constexpr size_t kUnknownFrameBytes = SIZE_MAX;
+
+struct EntryCall {
+  uint32_t destPixelFormat;
+  int32_t width;
+  int32_t height;
+  int32_t rowBytes;
+  void* baseAddr;
+  int32_t videoStandard;
+  int32_t* wordOffset;
+  uint32_t* bitOffset;
+  const void* frameData;
+  // Readable bytes from frameData; kUnknownFrameBytes when the caller only
+  // vouches for the documented readable span (the exported entries).
+  size_t frameBytes;
+  uint32_t flags;
+  void* lineBuffer;
+};
+
+// The entry procedure: null cells and frame, header, family test, advance,
+// frame alignment, dispatch with the vector rule, hand-over.
+int32_t runEntry(Entry entry, const EntryCall& call);
+
+}  // namespace varno

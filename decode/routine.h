@@ -1,0 +1,51 @@
+// The calling convention shared by the entries and every decode routine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "decode/formats.h"
+
+namespace varno {
+
+// Arguments of one routine call. A routine reads only the fields its name
+// says it takes (videoStandard when it converts, lineBuffer when it is
+// progressive, opaqueAlpha when its tag holds '_').
+struct RoutineArgs {
+  int32_t width;
+  int32_t height;
+  int32_t rowBytes;
+  uint8_t* baseAddr;
+  int32_t videoStandard;
+  int32_t* wordOffset;
+  uint32_t* bitOffset;
+  const uint8_t* frame;    // aligned down to 4 by the entry
+  // One past the last readable frame byte. The reader never loads a byte at
+  // or past it (bits beyond read as zero). Null: the caller vouches for the
+  // readable span the read bound documents, and the routine bounds its reads
+  // by that span.
+  const uint8_t* frameEnd;
+  void* lineBuffer;
+  uint32_t opaqueAlpha;
+};
+
+using RoutineFn = int32_t (*)(const RoutineArgs&);
+
+// What a family plugs into the dispatch: for each of its pairs, in the order
+// of kPairs from familyRange(f).first, the scalar routine and the twin (null
+// where the pair has no twin, or the family has not built it yet). A family
+// that has not been built yet leaves both arrays null.
+struct FamilyRoutines {
+  const RoutineFn* scalar;
+  const RoutineFn* vector;
+};
+
+extern const FamilyRoutines kRoutinesRGB8;
+extern const FamilyRoutines kRoutinesRGB10;
+extern const FamilyRoutines kRoutinesYCbCr8_444;
+extern const FamilyRoutines kRoutinesYCbCr10_444;
+extern const FamilyRoutines kRoutinesYCbCr8v422;
+extern const FamilyRoutines kRoutinesYCbCr8w422;
+extern const FamilyRoutines kRoutinesYCbCr10_422;
+
+}  // namespace varno

@@ -1,0 +1,8 @@
+/* The whole public interface of the Varno decoder. */
+#ifndef VARNO_VARNO_H
+#define VARNO_VARNO_H
+
+#include "varno/decode.h"
+#include "varno/pixel_formats.h"
+
+#endif

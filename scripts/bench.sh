@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds and runs the main job: the decoder benchmark on generated frames.
+# Extra arguments go to varno_bench (--threads N, --kind K, --dest D, --frames F).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$(nproc)"
+if [ -x build/bench/varno_bench ]; then
+  build/bench/varno_bench "$@"
+else
+  echo "varno_bench is not built yet; running the tests instead"
+  ctest --test-dir build --output-on-failure -j "$(nproc)"
+fi

@@ -1,0 +1,12 @@
+/* Compiled as C99: the public header must be usable from C. */
+#include "varno/varno.h"
+
+#include <string.h>
+
+int main(void) {
+  const char *notice = GetNoticeString();
+  if (notice == NULL || strlen(notice) < 94) return 1;
+  if (Co(0x20424752u) != (uint32_t)kVarnoStreamRGB8bfP) return 2;
+  if (Ha("x", 42) != 42) return 3;
+  return 0;
+}
