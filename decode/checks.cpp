@@ -31,8 +31,7 @@ int32_t checkWarnings(uint32_t alignMask, int32_t rowBytes, const void* baseAddr
 int32_t checkRoutine(const Pair& p, bool twin, const RoutineArgs& a) {
   const DestInfo& d = p.d();
   const uint32_t mask = twin ? d.vectorAlignMask : d.alignMask;
-  // 64-bit: no width wraps past the test, and -2^31 has a magnitude.
-  const bool tooSmall = absRowBytes(a.rowBytes) < storedRowBytes(d, a.width);
+  const bool tooSmall = rowBytesTooSmall(a.rowBytes, storedRowBytes(d, a.width));
   int32_t r = checkArgs(tooSmall, a.width, a.height, a.baseAddr, a.wordOffset, a.bitOffset,
                         a.frame);
   if (r) return r;
@@ -46,14 +45,16 @@ int32_t checkRoutine(const Pair& p, bool twin, const RoutineArgs& a) {
 }  // namespace varno
 
 using varno::absRowBytes;
+using varno::rowBytesTooSmall;
 
 extern "C" {
 
 VARNO_API int32_t RY(const char*, int32_t checkDepth, uint32_t alignMask, int32_t width,
                      int32_t height, int32_t rowBytes, const void* baseAddr,
                      const int32_t* wordOffset, const uint32_t* bitOffset, const void* frame) {
-  // 8 x |rowBytes| < width x checkDepth, in 64 bits so nothing wraps.
-  const bool tooSmall = 8 * absRowBytes(rowBytes) < int64_t(width) * checkDepth;
+  // 8 x |rowBytes| < width x checkDepth, i.e. fewer bytes than the bits round up to.
+  const int64_t bits = int64_t(width) * checkDepth;
+  const bool tooSmall = rowBytesTooSmall(rowBytes, bits > 0 ? (bits + 7) / 8 : 0);
   int32_t r = varno::checkArgs(tooSmall, width, height, baseAddr, wordOffset, bitOffset, frame);
   if (r) return r;
   return varno::checkWarnings(alignMask, rowBytes, baseAddr, wordOffset, bitOffset, frame);

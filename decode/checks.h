@@ -11,6 +11,12 @@ namespace varno {
 
 constexpr int64_t absRowBytes(int32_t rowBytes) { return rowBytes < 0 ? -int64_t(rowBytes) : rowBytes; }
 
+// The row-size test of result 10, in 64 bits so no width wraps past it. A
+// rowBytes of -2^31 has no 32-bit magnitude and never describes a row.
+constexpr bool rowBytesTooSmall(int32_t rowBytes, int64_t storedBytes) {
+  return rowBytes == INT32_MIN || absRowBytes(rowBytes) < storedBytes;
+}
+
 // Results 8 to 14, in order; rowTooSmall is the row-size test of result 10.
 int32_t checkArgs(bool rowTooSmall, int32_t width, int32_t height, const void* baseAddr,
                   const void* wordOffset, const void* bitOffset, const void* frame);

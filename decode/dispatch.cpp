@@ -121,11 +121,16 @@ RoutineRef findRoutine(std::string_view name) {
   return {};
 }
 
-int32_t runEntry(Entry entry, const EntryCall& c) {
+EntryPlan planEntry(Entry entry, const EntryCall& c) {
+  EntryPlan plan;
+  auto fail = [&plan](int32_t r) {
+    plan.result = r;
+    return plan;
+  };
   // 0. Null cells and frame, before anything is read.
-  if (!c.wordOffset) return DecodeErrNullWordOffset;
-  if (!c.bitOffset) return DecodeErrNullBitOffset;
-  if (!c.frameData) return DecodeErrNullFrame;
+  if (!c.wordOffset) return fail(DecodeErrNullWordOffset);
+  if (!c.bitOffset) return fail(DecodeErrNullBitOffset);
+  if (!c.frameData) return fail(DecodeErrNullFrame);
   const EntryRule rule = entryRule(entry);
   const uintptr_t frame = reinterpret_cast<uintptr_t>(c.frameData);
   const int32_t wordIndex = *c.wordOffset;
@@ -135,7 +140,7 @@ int32_t runEntry(Entry entry, const EntryCall& c) {
   const uintptr_t header = frame + uintptr_t(intptr_t(wordIndex) * 4);
   if (c.frameBytes != kUnknownFrameBytes &&
       (wordIndex < 0 || uint64_t(wordIndex) * 4 + 20 > c.frameBytes))
-    return DecodeErrUnsupported;
+    return fail(DecodeErrUnsupported);
   const uint8_t* h = reinterpret_cast<const uint8_t*>(header);
 
   // 1-3. Signature, stream format, family test; a failure is remembered.
@@ -159,9 +164,9 @@ int32_t runEntry(Entry entry, const EntryCall& c) {
   }
 
   // 6-8. Remembered failure, destination, pair.
-  if (unsupported) return DecodeErrUnsupported;
+  if (unsupported) return fail(DecodeErrUnsupported);
   const int pair = pairIndex(c.destPixelFormat, code);
-  if (pair < 0) return DecodeErrUnsupported;
+  if (pair < 0) return fail(DecodeErrUnsupported);
 
   // 9. Vector rule: a due twin runs only with DecodeFlagSSE, never falling back.
   const Pair& p = kPairs[pair];
@@ -169,17 +174,13 @@ int32_t runEntry(Entry entry, const EntryCall& c) {
   const uint32_t absRow = c.rowBytes < 0 ? 0u - uint32_t(c.rowBytes) : uint32_t(c.rowBytes);
   const bool twinDue =
       p.twin && (flags & DecodeFlagVector) && (!p.progressive() || (absRow & 15) == 0);
-  RoutineFn fn;
-  if (twinDue) {
-    if (!(flags & DecodeFlagSSE)) return DecodeErrUnsupported;
-    fn = vectorRoutine(pair);
-  } else {
-    fn = scalarRoutine(pair);
-  }
-  if (!fn) return DecodeErrUnsupported;  // family not built yet
+  if (twinDue && !(flags & DecodeFlagSSE)) return fail(DecodeErrUnsupported);
+  plan.pair = pair;
+  plan.twin = twinDue;
+  plan.fn = twinDue ? vectorRoutine(pair) : scalarRoutine(pair);
+  if (!plan.fn) plan.result = DecodeErrUnsupported;  // family not built yet
 
-  // 10. Hand-over.
-  RoutineArgs a{};
+  RoutineArgs& a = plan.args;
   a.width = c.width;
   a.height = c.height;
   a.rowBytes = c.rowBytes;
@@ -192,8 +193,14 @@ int32_t runEntry(Entry entry, const EntryCall& c) {
                    ? nullptr
                    : reinterpret_cast<const uint8_t*>(frame + c.frameBytes);
   a.lineBuffer = c.lineBuffer;
-  a.opaqueAlpha = 1;
-  return fn(a);
+  a.opaqueAlpha = 1;  // the entries always ask for opaque alpha
+  return plan;
+}
+
+int32_t runEntry(Entry entry, const EntryCall& c) {
+  const EntryPlan plan = planEntry(entry, c);
+  // 10. Hand-over: the routine's result is the entry's.
+  return plan.result ? plan.result : plan.fn(plan.args);
 }
 
 }  // namespace varno

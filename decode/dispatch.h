@@ -51,8 +51,22 @@ struct EntryCall {
   void* lineBuffer;
 };
 
-// The entry procedure: null cells and frame, header, family test, advance,
-// frame alignment, dispatch with the vector rule, hand-over.
+// What the entry procedure decided before the hand-over: a result that ends
+// the call (12 to 14 or 7), or the routine to run with its arguments.
+struct EntryPlan {
+  int32_t result = 0;  // nonzero: returned without running a routine
+  int pair = -1;
+  bool twin = false;
+  RoutineFn fn = nullptr;
+  RoutineArgs args{};
+};
+
+// Steps up to the hand-over: null cells and frame, header, family test,
+// advance, frame alignment, dispatch with the vector rule. Writes the cells
+// as the entry does.
+EntryPlan planEntry(Entry entry, const EntryCall& call);
+
+// The whole entry procedure: plan, then hand over to the routine.
 int32_t runEntry(Entry entry, const EntryCall& call);
 
 }  // namespace varno
