@@ -216,8 +216,8 @@ inline uint8_t* destRow(uint8_t* baseAddr, int32_t rowBytes, int32_t height, int
   return reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(baseAddr) + uintptr_t(offset));
 }
 
-// The layout table agrees with the destination table: same codes in the same
-// order, stored unit sizes, alpha slots and slot meaning.
+// The layout table agrees with the destination table: one layout per
+// destination, with its stored unit size, alpha slot and kind of slots.
 namespace layout_detail {
 constexpr bool hasArg(const Layout& l, uint8_t arg) {
   for (int i = 0; i < l.count; ++i)
