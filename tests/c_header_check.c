@@ -8,5 +8,7 @@ int main(void) {
   if (notice == NULL || strlen(notice) < 94) return 1;
   if (Co(0x20424752u) != (uint32_t)kVarnoStreamRGB8bfP) return 2;
   if (Ha("x", 42) != 42) return 3;
+  if (sf9(0, 0x59565955u, NULL, 0) != (uint32_t)kVarnoPixel2vuy) return 4;
+  if (PixelFormatSize(kVarnoPixelr4fl) != 16) return 5;
   return 0;
 }
