@@ -8,5 +8,10 @@ int main(void) {
   if (notice == NULL || strlen(notice) < 94) return 1;
   if (Co(0x20424752u) != (uint32_t)kVarnoStreamRGB8bfP) return 2;
   if (Ha("x", 42) != 42) return 3;
+  if (sqd(1, NULL, 0) != -1 || GetImageDescriptionScan(NULL) != ScanModeUnknown) return 4;
+  {
+    void (*reg)(void) = sqk;
+    if (reg == NULL) return 5;
+  }
   return 0;
 }
