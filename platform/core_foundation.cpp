@@ -121,65 +121,51 @@ using platform::Call;
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex,
                                                  const CFDictionaryKeyCallBacks* keyCallBacks,
                                                  const CFDictionaryValueCallBacks* valueCallBacks) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::CFDictionaryCreateMutable, 0);
-  int32_t status = 0;
-  if (injectedFailure(s, Call::CFDictionaryCreateMutable, status)) {
-    finish(s, entry, status);
+  CallScope call(Call::CFDictionaryCreateMutable, 0);
+  if (call.failed()) {
+    call.finish(call.injected());
     return nullptr;
   }
   auto* d = new (std::nothrow) CFDictionaryObject{{ObjectKind::Dictionary, 1},
                                                   keyCallBacks != nullptr && keyCallBacks->retains,
                                                   valueCallBacks != nullptr && valueCallBacks->retains,
                                                   {}};
-  if (d != nullptr) s.objects.insert(d);
+  if (d != nullptr) call.s.objects.insert(d);
   return d;
 }
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType theType, const void* valuePtr) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
+  const bool known = valuePtr != nullptr && theType == kCFNumberSInt32Type;
   int32_t value = 0;
-  if (valuePtr != nullptr && theType == kCFNumberSInt32Type) std::memcpy(&value, valuePtr, sizeof value);
-  const size_t entry = logCall(s, Call::CFNumberCreate, uint32_t(value));
-  int32_t status = 0;
-  if (injectedFailure(s, Call::CFNumberCreate, status)) {
-    finish(s, entry, status);
-    return nullptr;
-  }
-  if (valuePtr == nullptr || theType != kCFNumberSInt32Type) {
-    ++s.misuse;
-    finish(s, entry, paramErr);
+  if (known) std::memcpy(&value, valuePtr, sizeof value);
+  CallScope call(Call::CFNumberCreate, uint32_t(value));
+  if (call.failed() || !known) {
+    known ? call.finish(call.injected()) : call.misuse(paramErr);
     return nullptr;
   }
   auto* n = new (std::nothrow) CFNumberObject{{ObjectKind::Number, 1}, theType, value};
-  if (n != nullptr) s.objects.insert(n);
+  if (n != nullptr) call.s.objects.insert(n);
   return n;
 }
 
 void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* key, const void* value) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::CFDictionarySetValue, 0);
-  int32_t status = 0;
-  if (injectedFailure(s, Call::CFDictionarySetValue, status)) {
-    finish(s, entry, status);
+  CallScope call(Call::CFDictionarySetValue, 0);
+  if (call.failed()) {
+    call.finish(call.injected());
     return;
   }
-  CFDictionaryObject* d = asDictionary(s, dict);
-  const Object* k = asObject(s, key);
-  const Object* v = asObject(s, value);
+  CFDictionaryObject* d = asDictionary(call.s, dict);
+  const Object* k = asObject(call.s, key);
+  const Object* v = asObject(call.s, value);
   if (d == nullptr || k == nullptr || v == nullptr) {
-    ++s.misuse;
-    finish(s, entry, paramErr);
+    call.misuse(paramErr);
     return;
   }
   if (d->retainValues) retain(v);
   for (auto& [oldKey, oldValue] : d->entries)
     if (sameKey(oldKey, k)) {
       const Object* replaced = std::exchange(oldValue, v);
-      if (d->retainValues) releaseObject(s, replaced);
+      if (d->retainValues) releaseObject(call.s, replaced);
       return;
     }
   if (d->retainKeys) retain(k);
@@ -187,40 +173,30 @@ void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* key, const vo
 }
 
 void CFRelease(CFTypeRef object) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::CFRelease, 0);
-  int32_t status = 0;
-  if (injectedFailure(s, Call::CFRelease, status)) {
-    finish(s, entry, status);
+  CallScope call(Call::CFRelease, 0);
+  if (call.failed()) {
+    call.finish(call.injected());
     return;
   }
-  const Object* o = object != nullptr ? asObject(s, object) : nullptr;
+  const Object* o = object != nullptr ? asObject(call.s, object) : nullptr;
   if (o == nullptr) {
     // Null, already freed or never ours: the platform would crash here.
-    ++s.misuse;
-    finish(s, entry, paramErr);
+    call.misuse(paramErr);
     return;
   }
-  releaseObject(s, o);
+  releaseObject(call.s, o);
 }
 
 void CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType(CFDictionaryRef description,
                                                                     OSType pixelFormat) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry =
-      logCall(s, Call::CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType, pixelFormat);
-  int32_t status = 0;
-  if (injectedFailure(s, Call::CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType,
-                      status)) {
-    finish(s, entry, status);
+  CallScope call(Call::CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType, pixelFormat);
+  if (call.failed()) {
+    call.finish(call.injected());
     return;
   }
-  const CFDictionaryObject* d = asDictionary(s, description);
+  const CFDictionaryObject* d = asDictionary(call.s, description);
   if (d == nullptr) {
-    ++s.misuse;
-    finish(s, entry, paramErr);
+    call.misuse(paramErr);
     return;
   }
   std::vector<platform::DescriptionEntry> snapshot;
@@ -233,6 +209,6 @@ void CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType(CFDictionary
     }
     snapshot.push_back(std::move(e));
   }
-  s.descriptions[pixelFormat] = std::move(snapshot);
-  s.descriptionsRegistered.push_back(pixelFormat);
+  call.s.descriptions[pixelFormat] = std::move(snapshot);
+  call.s.descriptionsRegistered.push_back(pixelFormat);
 }

@@ -2,6 +2,7 @@
 // registry of the image-compression manager.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/state.h"
 
@@ -55,104 +56,78 @@ using platform::Call;
 
 OSErr GetImageDescriptionExtension(ImageDescriptionHandle desc, Handle* extension, long idType,
                                    long index) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::GetImageDescriptionExtension, uint32_t(idType));
-  int32_t status = 0;
-  if (injectedFailure(s, Call::GetImageDescriptionExtension, status))
-    return OSErr(finish(s, entry, status));
+  CallScope call(Call::GetImageDescriptionExtension, uint32_t(idType));
+  if (call.failed()) return OSErr(call.finish(call.injected()));
   if (desc == nullptr || *desc == nullptr || extension == nullptr || index < 1)
-    return OSErr(finish(s, entry, paramErr));
-  const HandleBlock* block = liveDescription(s, desc);
-  if (block == nullptr) {
-    ++s.misuse;
-    return OSErr(finish(s, entry, paramErr));
-  }
-  const ExtensionView* found = nullptr;
-  ExtensionView match{};
+    return OSErr(call.finish(paramErr));
+  const HandleBlock* block = liveDescription(call.s, desc);
+  if (block == nullptr) return OSErr(call.misuse(paramErr));
+  std::optional<ExtensionView> found;
   long seen = 0;
   forEachExtension(block, [&](const ExtensionView& e) {
     if (e.type != OSType(idType) || ++seen < index) return true;
-    match = e;
-    found = &match;
+    found = e;
     return false;
   });
-  if (found == nullptr) return OSErr(finish(s, entry, kStandInNoExtensionErr));
-  HandleBlock* copy = allocateHandle(s, found->size, false);
-  if (copy == nullptr) return OSErr(finish(s, entry, memFullErr));
+  if (!found) return OSErr(call.finish(kStandInNoExtensionErr));
+  HandleBlock* copy = allocateHandle(call.s, found->size, false);
+  if (copy == nullptr) return OSErr(call.finish(memFullErr));
   if (found->size > 0) std::memcpy(copy->data, found->bytes, size_t(found->size));
   *extension = &copy->data;
-  return OSErr(finish(s, entry, noErr));
+  return OSErr(call.finish(noErr));
 }
 
 OSErr AddImageDescriptionExtension(ImageDescriptionHandle desc, Handle extension, long idType) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::AddImageDescriptionExtension, uint32_t(idType));
-  int32_t status = 0;
-  if (injectedFailure(s, Call::AddImageDescriptionExtension, status))
-    return OSErr(finish(s, entry, status));
+  CallScope call(Call::AddImageDescriptionExtension, uint32_t(idType));
+  if (call.failed()) return OSErr(call.finish(call.injected()));
   if (desc == nullptr || *desc == nullptr || extension == nullptr || *extension == nullptr)
-    return OSErr(finish(s, entry, paramErr));
-  HandleBlock* block = liveDescription(s, desc);
-  const HandleBlock* ext = liveHandle(s, extension);
-  if (block == nullptr || ext == nullptr || ext == block) {
-    ++s.misuse;
-    return OSErr(finish(s, entry, paramErr));
-  }
+    return OSErr(call.finish(paramErr));
+  HandleBlock* block = liveDescription(call.s, desc);
+  const HandleBlock* ext = liveHandle(call.s, extension);
+  if (block == nullptr || ext == nullptr || ext == block) return OSErr(call.misuse(paramErr));
   const Size at = block->size;
   const Size total = kExtensionHeader + ext->size;
-  if (total > INT32_MAX || !resizeHandle(block, at + total))
-    return OSErr(finish(s, entry, memFullErr));
+  if (total > INT32_MAX || !resizeHandle(block, at + total)) return OSErr(call.finish(memFullErr));
   const int32_t total32 = int32_t(total);
   const OSType type = OSType(idType);
   std::memcpy(block->data + at, &total32, sizeof total32);
   std::memcpy(block->data + at + 4, &type, sizeof type);
   if (ext->size > 0) std::memcpy(block->data + at + kExtensionHeader, ext->data, size_t(ext->size));
-  return OSErr(finish(s, entry, noErr));
+  return OSErr(call.finish(noErr));
 }
 
 OSErr Gestalt(OSType selector, SInt32* response) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::Gestalt, selector);
-  int32_t status = 0;
-  if (injectedFailure(s, Call::Gestalt, status)) return OSErr(finish(s, entry, status));
-  if (response == nullptr) return OSErr(finish(s, entry, paramErr));
-  if (selector != gestaltQuickTime) return OSErr(finish(s, entry, gestaltUndefSelectorErr));
-  *response = SInt32(s.frameworkVersion);
-  return OSErr(finish(s, entry, noErr));
+  CallScope call(Call::Gestalt, selector);
+  if (call.failed()) return OSErr(call.finish(call.injected()));
+  if (response == nullptr) return OSErr(call.finish(paramErr));
+  if (selector != gestaltQuickTime) return OSErr(call.finish(gestaltUndefSelectorErr));
+  *response = SInt32(call.s.frameworkVersion);
+  return OSErr(call.finish(noErr));
+}
+
+// The stand-in keeps whole records; a caller's record may be shorter.
+static size_t recordBytes(const ICMPixelFormatInfo* info) {
+  return size_t(std::clamp<int32_t>(info->size, 0, sizeof(ICMPixelFormatInfo)));
 }
 
 OSErr ICMGetPixelFormatInfo(OSType pixelFormat, ICMPixelFormatInfoPtr info) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::ICMGetPixelFormatInfo, pixelFormat);
-  int32_t status = 0;
-  if (injectedFailure(s, Call::ICMGetPixelFormatInfo, status))
-    return OSErr(finish(s, entry, status));
-  if (info == nullptr) return OSErr(finish(s, entry, paramErr));
-  auto it = s.pixelFormats.find(pixelFormat);
-  if (it == s.pixelFormats.end()) return OSErr(finish(s, entry, paramErr));
-  const size_t bytes = size_t(std::clamp<int32_t>(info->size, 0, sizeof(ICMPixelFormatInfo)));
-  std::memcpy(info, &it->second, bytes);
-  return OSErr(finish(s, entry, noErr));
+  CallScope call(Call::ICMGetPixelFormatInfo, pixelFormat);
+  if (call.failed()) return OSErr(call.finish(call.injected()));
+  auto it = call.s.pixelFormats.find(pixelFormat);
+  if (info == nullptr || it == call.s.pixelFormats.end()) return OSErr(call.finish(paramErr));
+  std::memcpy(info, &it->second, recordBytes(info));
+  return OSErr(call.finish(noErr));
 }
 
 OSErr ICMSetPixelFormatInfo(OSType pixelFormat, ICMPixelFormatInfoPtr info) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::ICMSetPixelFormatInfo, pixelFormat);
-  int32_t status = 0;
-  if (injectedFailure(s, Call::ICMSetPixelFormatInfo, status))
-    return OSErr(finish(s, entry, status));
-  if (info == nullptr || info->size < int32_t(sizeof info->size))
-    return OSErr(finish(s, entry, paramErr));
+  CallScope call(Call::ICMSetPixelFormatInfo, pixelFormat);
+  if (call.failed()) return OSErr(call.finish(call.injected()));
+  if (info == nullptr || info->size < int32_t(sizeof info->size)) return OSErr(call.finish(paramErr));
   ICMPixelFormatInfo stored{};
-  std::memcpy(&stored, info, size_t(std::min<int32_t>(info->size, sizeof stored)));
-  s.pixelFormats[pixelFormat] = stored;
-  s.pixelFormatsSet.push_back(pixelFormat);
-  return OSErr(finish(s, entry, noErr));
+  std::memcpy(&stored, info, recordBytes(info));
+  call.s.pixelFormats[pixelFormat] = stored;
+  call.s.pixelFormatsSet.push_back(pixelFormat);
+  return OSErr(call.finish(noErr));
 }
 
 namespace platform {

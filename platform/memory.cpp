@@ -6,6 +6,18 @@
 
 #include "platform/state.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace platform::detail {
 namespace {
 
@@ -18,12 +30,19 @@ constexpr unsigned char kUnspecifiedByte = 0xA5;
 
 thread_local OSErr tMemError = noErr;
 
+// Exactly `size` bytes, so the address sanitizer sees every overrun. A live
+// handle never has a null master pointer: an empty one gets a byte that the
+// sanitizer is told no one may touch.
 char* allocateBytes(Size size) {
-  // Exactly `size` bytes, so the address sanitizer sees every overrun; a
-  // live handle never has a null master pointer, also at size 0.
-  void* p = std::malloc(size_t(size));
-  if (p == nullptr && size == 0) p = std::malloc(1);
+  if (size > 0) return static_cast<char*>(std::malloc(size_t(size)));
+  void* p = std::malloc(1);
+  if (p != nullptr) ASAN_POISON_MEMORY_REGION(p, 1);
   return static_cast<char*>(p);
+}
+
+void freeBytes(char* data, Size size) {
+  if (size == 0 && data != nullptr) ASAN_UNPOISON_MEMORY_REGION(data, 1);
+  std::free(data);
 }
 
 }  // namespace
@@ -56,7 +75,7 @@ bool resizeHandle(HandleBlock* block, Size newSize) {
   const Size kept = std::min(block->size, newSize);
   if (kept > 0) std::memcpy(data, block->data, size_t(kept));
   if (newSize > kept) std::memset(data + kept, kUnspecifiedByte, size_t(newSize - kept));
-  std::free(block->data);
+  freeBytes(block->data, block->size);
   block->data = data;
   block->size = newSize;
   return true;
@@ -64,7 +83,7 @@ bool resizeHandle(HandleBlock* block, Size newSize) {
 
 void freeHandle(State& s, HandleBlock* block) {
   s.handles.erase(block);
-  std::free(block->data);
+  freeBytes(block->data, block->size);
   delete block;
 }
 
@@ -74,90 +93,56 @@ using namespace platform::detail;
 using platform::Call;
 
 Handle NewHandleClear(Size size) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::NewHandleClear, uint32_t(size));
-  int32_t status = 0;
-  if (injectedFailure(s, Call::NewHandleClear, status)) {
-    setMemError(OSErr(status));
-    finish(s, entry, status);
+  CallScope call(Call::NewHandleClear, uint32_t(size));
+  if (call.failed()) {
+    setMemError(OSErr(call.finish(call.injected())));
     return nullptr;
   }
-  HandleBlock* block = allocateHandle(s, size, true);
-  const OSErr result = block != nullptr ? noErr : size < 0 ? paramErr : memFullErr;
-  setMemError(result);
-  finish(s, entry, result);
+  HandleBlock* block = allocateHandle(call.s, size, true);
+  setMemError(OSErr(call.finish(block != nullptr ? noErr : size < 0 ? paramErr : memFullErr)));
   return block != nullptr ? &block->data : nullptr;
 }
 
 void DisposeHandle(Handle h) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::DisposeHandle, 0);
-  int32_t status = 0;
-  if (injectedFailure(s, Call::DisposeHandle, status)) {
-    setMemError(OSErr(status));
-    finish(s, entry, status);
+  CallScope call(Call::DisposeHandle, 0);
+  if (call.failed()) {
+    setMemError(OSErr(call.finish(call.injected())));
     return;
   }
-  if (h == nullptr) {
-    setMemError(noErr);
-    return;
-  }
-  HandleBlock* block = liveHandle(s, h);
-  if (block == nullptr) {
-    ++s.misuse;
-    setMemError(memWZErr);
-    finish(s, entry, memWZErr);
-    return;
-  }
-  freeHandle(s, block);
-  setMemError(noErr);
+  HandleBlock* block = liveHandle(call.s, h);
+  if (block != nullptr) freeHandle(call.s, block);
+  setMemError(OSErr(block != nullptr || h == nullptr ? noErr : call.misuse(memWZErr)));
+}
+
+// A null handle is an error, a handle that is not live also a misuse.
+static OSErr badHandle(CallScope& call, Handle h) {
+  return OSErr(h == nullptr ? call.finish(nilHandleErr) : call.misuse(memWZErr));
 }
 
 Size GetHandleSize(Handle h) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::GetHandleSize, 0);
-  int32_t status = 0;
-  if (injectedFailure(s, Call::GetHandleSize, status)) {
-    setMemError(OSErr(status));
-    finish(s, entry, status);
+  CallScope call(Call::GetHandleSize, 0);
+  if (call.failed()) {
+    setMemError(OSErr(call.finish(call.injected())));
     return 0;
   }
-  const HandleBlock* block = liveHandle(s, h);
-  if (block == nullptr) {
-    if (h != nullptr) ++s.misuse;
-    const OSErr result = h == nullptr ? nilHandleErr : memWZErr;
-    setMemError(result);
-    finish(s, entry, result);
-    return 0;
-  }
-  setMemError(noErr);
-  return block->size;
+  const HandleBlock* block = liveHandle(call.s, h);
+  setMemError(block != nullptr ? noErr : badHandle(call, h));
+  return block != nullptr ? block->size : 0;
 }
 
 void SetHandleSize(Handle h, Size newSize) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::SetHandleSize, uint32_t(newSize));
-  int32_t status = 0;
+  CallScope call(Call::SetHandleSize, uint32_t(newSize));
   OSErr result = noErr;
-  if (injectedFailure(s, Call::SetHandleSize, status)) {
-    result = OSErr(status);
-  } else if (HandleBlock* block = liveHandle(s, h); block == nullptr) {
-    if (h != nullptr) ++s.misuse;
-    result = h == nullptr ? nilHandleErr : memWZErr;
-  } else if (!resizeHandle(block, newSize)) {
+  if (call.failed())
+    result = OSErr(call.injected());
+  else if (HandleBlock* block = liveHandle(call.s, h); block == nullptr)
+    result = badHandle(call, h);
+  else if (!resizeHandle(block, newSize))
     result = newSize < 0 ? paramErr : memFullErr;
-  }
-  setMemError(result);
-  finish(s, entry, result);
+  setMemError(OSErr(call.finish(result)));
 }
 
 OSErr MemError() {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  const size_t entry = logCall(s, Call::MemError, 0);
-  return OSErr(finish(s, entry, tMemError));
+  CallScope call(Call::MemError, 0);
+  return OSErr(call.finish(tMemError));
 }

@@ -11,11 +11,10 @@ State& state() {
   return s;
 }
 
-size_t logCall(State& s, Call call, uint32_t code) {
-  s.log.push_back({call, code, 0});
-  return s.log.size() - 1;
-}
+namespace {
 
+// True when an armed failure applies to this call; `status` is then the
+// status to report.
 bool injectedFailure(State& s, Call call, int32_t& status) {
   FailureSwitch& f = s.failures[size_t(call)];
   if (!f.armed) return false;
@@ -31,6 +30,17 @@ bool injectedFailure(State& s, Call call, int32_t& status) {
   status = f.status;
   return true;
 }
+
+size_t logCall(State& s, Call call, uint32_t code) {
+  s.log.push_back({call, code, 0});
+  return s.log.size() - 1;
+}
+
+}  // namespace
+
+CallScope::CallScope(Call call, uint32_t code)
+    : s(state()), lock_(s.mutex), entry_(logCall(s, call, code)),
+      failed_(injectedFailure(s, call, injected_)) {}
 
 }  // namespace detail
 
@@ -58,51 +68,61 @@ const char* callName(Call call) {
   return size_t(call) < std::size(kNames) ? kNames[size_t(call)] : "?";
 }
 
-void reset() {
+namespace {
+
+// Runs f on the state under its lock and returns what f returns.
+template <typename F>
+auto locked(F f) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
-  while (!s.handles.empty()) detail::freeHandle(s, const_cast<detail::HandleBlock*>(*s.handles.begin()));
-  detail::freeAllObjects(s);
-  s.log.clear();
-  s.failures = {};
-  s.frameworkVersion = kDefaultFrameworkVersion;
-  s.pixelFormats.clear();
-  s.pixelFormatsSet.clear();
-  s.descriptions.clear();
-  s.descriptionsRegistered.clear();
-  s.misuse = 0;
+  return f(s);
+}
+
+template <typename Map>
+std::optional<typename Map::mapped_type> lookup(const Map& map, OSType key) {
+  auto it = map.find(key);
+  if (it == map.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+void reset() {
+  locked([](detail::State& s) {
+    while (!s.handles.empty())
+      detail::freeHandle(s, const_cast<detail::HandleBlock*>(*s.handles.begin()));
+    detail::freeAllObjects(s);
+    s.log.clear();
+    s.failures = {};
+    s.frameworkVersion = kDefaultFrameworkVersion;
+    s.pixelFormats.clear();
+    s.pixelFormatsSet.clear();
+    s.descriptions.clear();
+    s.descriptionsRegistered.clear();
+    s.misuse = 0;
+  });
   detail::setMemError(noErr);
 }
 
 void setFrameworkVersion(uint32_t version) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  s.frameworkVersion = version;
+  locked([&](detail::State& s) { s.frameworkVersion = version; });
 }
 
 void failCall(Call call, int32_t status, int skip, int times) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  s.failures[size_t(call)] = {true, skip, times, status};
+  locked([&](detail::State& s) { s.failures[size_t(call)] = {true, skip, times, status}; });
 }
 
 void clearFailures() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  s.failures = {};
+  locked([](detail::State& s) { s.failures = {}; });
 }
 
 std::vector<CallRecord> calls() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.log;
+  return locked([](detail::State& s) { return s.log; });
 }
 
 std::vector<CallRecord> calls(Call only) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
   std::vector<CallRecord> out;
-  for (const CallRecord& r : s.log)
+  for (const CallRecord& r : calls())
     if (r.call == only) out.push_back(r);
   return out;
 }
@@ -110,80 +130,60 @@ std::vector<CallRecord> calls(Call only) {
 int callCount(Call call) { return int(calls(call).size()); }
 
 void clearCalls() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  s.log.clear();
+  locked([](detail::State& s) { s.log.clear(); });
 }
 
 long liveHandles() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  return long(s.handles.size());
+  return locked([](detail::State& s) { return long(s.handles.size()); });
 }
 
 long liveObjects() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  return long(s.objects.size());
+  return locked([](detail::State& s) { return long(s.objects.size()); });
 }
 
 long misuseCount() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.misuse;
+  return locked([](detail::State& s) { return s.misuse; });
 }
 
 Handle newHandleWithBytes(const void* bytes, Size size) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  detail::HandleBlock* block = detail::allocateHandle(s, size, false);
-  if (block == nullptr) return nullptr;
-  if (size > 0) std::memcpy(block->data, bytes, size_t(size));
-  return &block->data;
+  return locked([&](detail::State& s) -> Handle {
+    detail::HandleBlock* block = detail::allocateHandle(s, size, false);
+    if (block == nullptr) return nullptr;
+    if (size > 0) std::memcpy(block->data, bytes, size_t(size));
+    return &block->data;
+  });
 }
 
 std::vector<uint8_t> handleBytes(Handle h) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  const detail::HandleBlock* block = detail::liveHandle(s, h);
-  if (block == nullptr) return {};
-  return std::vector<uint8_t>(block->data, block->data + block->size);
+  return locked([&](detail::State& s) {
+    const detail::HandleBlock* block = detail::liveHandle(s, h);
+    if (block == nullptr) return std::vector<uint8_t>{};
+    return std::vector<uint8_t>(block->data, block->data + block->size);
+  });
 }
 
 void addKnownPixelFormat(OSType pixelFormat) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  ICMPixelFormatInfo info{};
-  info.size = sizeof info;
-  s.pixelFormats[pixelFormat] = info;
+  locked([&](detail::State& s) {
+    ICMPixelFormatInfo info{};
+    info.size = sizeof info;
+    s.pixelFormats[pixelFormat] = info;
+  });
 }
 
 std::optional<ICMPixelFormatInfo> pixelFormatInfo(OSType pixelFormat) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  auto it = s.pixelFormats.find(pixelFormat);
-  if (it == s.pixelFormats.end()) return std::nullopt;
-  return it->second;
+  return locked([&](detail::State& s) { return lookup(s.pixelFormats, pixelFormat); });
 }
 
 std::vector<OSType> pixelFormatsSet() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.pixelFormatsSet;
+  return locked([](detail::State& s) { return s.pixelFormatsSet; });
 }
 
 std::optional<std::vector<DescriptionEntry>> pixelFormatDescription(OSType pixelFormat) {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  auto it = s.descriptions.find(pixelFormat);
-  if (it == s.descriptions.end()) return std::nullopt;
-  return it->second;
+  return locked([&](detail::State& s) { return lookup(s.descriptions, pixelFormat); });
 }
 
 std::vector<OSType> pixelFormatDescriptionsRegistered() {
-  auto& s = state();
-  std::lock_guard lock(s.mutex);
-  return s.descriptionsRegistered;
+  return locked([](detail::State& s) { return s.descriptionsRegistered; });
 }
 
 }  // namespace platform

@@ -50,17 +50,34 @@ struct State {
 
 State& state();
 
-// The calls below expect the caller to hold state().mutex.
+// What every platform call does first: takes the lock for the whole call,
+// records the call and finds whether an injected failure applies to it.
+class CallScope {
+ public:
+  CallScope(Call call, uint32_t code);
+  State& s;
+  // An armed failure applies: the call reports injected() and does nothing.
+  bool failed() const { return failed_; }
+  int32_t injected() const { return injected_; }
+  // Records the status the call reports, and returns it.
+  int32_t finish(int32_t status) {
+    s.log[entry_].status = status;
+    return status;
+  }
+  // A dead or foreign argument: counted, and reported as `status`.
+  int32_t misuse(int32_t status) {
+    ++s.misuse;
+    return finish(status);
+  }
 
-// Records a call and returns its index in the log.
-size_t logCall(State& s, Call call, uint32_t code);
-inline int32_t finish(State& s, size_t entry, int32_t status) {
-  s.log[entry].status = status;
-  return status;
-}
-// True when an armed failure applies to this call; `status` is then the
-// status to report.
-bool injectedFailure(State& s, Call call, int32_t& status);
+ private:
+  std::lock_guard<std::mutex> lock_;
+  size_t entry_;
+  int32_t injected_ = 0;
+  bool failed_;
+};
+
+// The calls below expect the caller to hold state().mutex.
 
 HandleBlock* liveHandle(State& s, Handle h);  // null for a null or foreign handle
 HandleBlock* allocateHandle(State& s, Size size, bool clear);  // null when out of memory
