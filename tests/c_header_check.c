@@ -10,5 +10,10 @@ int main(void) {
   if (Ha("x", 42) != 42) return 3;
   if (sf9(0, 0x59565955u, NULL, 0) != (uint32_t)kVarnoPixel2vuy) return 4;
   if (PixelFormatSize(kVarnoPixelr4fl) != 16) return 5;
+  if (sqd(1, NULL, 0) != -1 || GetImageDescriptionScan(NULL) != ScanModeUnknown) return 6;
+  {
+    void (*reg)(void) = sqk;
+    if (reg == NULL) return 7;
+  }
   return 0;
 }

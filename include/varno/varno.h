@@ -3,6 +3,8 @@
 #define VARNO_VARNO_H
 
 #include "varno/decode.h"
+#include "varno/image_description.h"
+#include "varno/pixel_format_registration.h"
 #include "varno/pixel_formats.h"
 
 #endif
