@@ -27,16 +27,24 @@ std::vector<uint32_t> Samples(uint32_t max, uint32_t seed) {
 // The video standard each benchmark converts under: BT.601, BT.709, SMPTE 240M.
 void Standards(benchmark::internal::Benchmark* b) { b->Arg(0)->Arg(1)->Arg(2); }
 
+// Times `row(out)` converting one row of `items` pixels into `out`.
+template <class T, class Row>
+void TimeRows(benchmark::State& state, std::vector<T>& out, int items, Row row) {
+  for (auto _ : state) {
+    row(out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
 template <Kind K, uint32_t Dest>
 void BM_RgbDepth(benchmark::State& state) {
   const auto in = Samples((1u << SourceBits(K)) - 1, 1);
   std::vector<RgbTriple> out(kRow);
-  for (auto _ : state) {
-    for (int i = 0; i < kRow; ++i) out[i] = ConvertRgbPixel<K, Dest>(in[3 * i], in[3 * i + 1], in[3 * i + 2]);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kRow);
+  TimeRows(state, out, kRow, [&](std::vector<RgbTriple>& o) {
+    for (int i = 0; i < kRow; ++i) o[i] = ConvertRgbPixel<K, Dest>(in[3 * i], in[3 * i + 1], in[3 * i + 2]);
+  });
 }
 BENCHMARK(BM_RgbDepth<Kind::RGB8bf, kVarnoPixelVRGB>);
 BENCHMARK(BM_RgbDepth<Kind::RGB10bf, kVarnoPixelVRGB>);
@@ -47,13 +55,10 @@ template <Kind K, uint32_t Dest>
 void BM_RgbToYCbCr(benchmark::State& state) {
   const auto in = Samples((1u << SourceBits(K)) - 1, 2);
   std::vector<YCbCrTriple> out(kRow);
-  for (auto _ : state) {
+  TimeRows(state, out, kRow, [&](std::vector<YCbCrTriple>& o) {
     const LumaWeights w = SelectLumaWeights<K, Dest>(uint32_t(state.range(0)));
-    for (int i = 0; i < kRow; ++i) out[i] = ConvertRgbToYCbCr<K, Dest>(in[3 * i], in[3 * i + 1], in[3 * i + 2], w);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kRow);
+    for (int i = 0; i < kRow; ++i) o[i] = ConvertRgbToYCbCr<K, Dest>(in[3 * i], in[3 * i + 1], in[3 * i + 2], w);
+  });
 }
 BENCHMARK(BM_RgbToYCbCr<Kind::RGB8bf, kVarnoPixelv408>)->Apply(Standards);
 BENCHMARK(BM_RgbToYCbCr<Kind::RGB10bf, kVarnoPixelV416>)->Apply(Standards);
@@ -63,23 +68,20 @@ template <Kind K, uint32_t Dest>
 void BM_RgbToYCbCr422Row(benchmark::State& state) {
   const auto in = Samples((1u << SourceBits(K)) - 1, 3);
   std::vector<uint32_t> out(2 * kRow);
-  for (auto _ : state) {
+  TimeRows(state, out, kRow, [&](std::vector<uint32_t>& o) {
     const LumaWeights w = SelectLumaWeights<K, Dest>(uint32_t(state.range(0)));
     YCbCrTriple prev = ConvertRgbToYCbCr<K, Dest>(in[0], in[1], in[2], w);
     for (int k = 0; k < kRow / 2; ++k) {
       const int e = 6 * k;
       const YCbCrTriple even = ConvertRgbToYCbCr<K, Dest>(in[e], in[e + 1], in[e + 2], w);
       const YCbCrTriple odd = ConvertRgbToYCbCr<K, Dest>(in[e + 3], in[e + 4], in[e + 5], w);
-      out[4 * k] = FilterPairChroma(prev.cb, even.cb, odd.cb);
-      out[4 * k + 1] = even.y;
-      out[4 * k + 2] = FilterPairChroma(prev.cr, even.cr, odd.cr);
-      out[4 * k + 3] = odd.y;
+      o[4 * k] = FilterPairChroma(prev.cb, even.cb, odd.cb);
+      o[4 * k + 1] = even.y;
+      o[4 * k + 2] = FilterPairChroma(prev.cr, even.cr, odd.cr);
+      o[4 * k + 3] = odd.y;
       prev = odd;
     }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kRow);
+  });
 }
 BENCHMARK(BM_RgbToYCbCr422Row<Kind::RGB8bf, kVarnoPixel2vuy>)->Arg(0);
 
@@ -87,13 +89,10 @@ template <Kind K, uint32_t Dest>
 void BM_YCbCrToRgb(benchmark::State& state) {
   const auto in = Samples((1u << SourceBits(K)) - 1, 4);
   std::vector<RgbTriple> out(kRow);
-  for (auto _ : state) {
+  TimeRows(state, out, kRow, [&](std::vector<RgbTriple>& o) {
     const LumaWeights w = SelectLumaWeights<K, Dest>(uint32_t(state.range(0)));
-    for (int i = 0; i < kRow; ++i) out[i] = ConvertYCbCrToRgb<K, Dest>(in[3 * i], in[3 * i + 1], in[3 * i + 2], w);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kRow);
+    for (int i = 0; i < kRow; ++i) o[i] = ConvertYCbCrToRgb<K, Dest>(in[3 * i], in[3 * i + 1], in[3 * i + 2], w);
+  });
 }
 BENCHMARK(BM_YCbCrToRgb<Kind::YCbCr8bv444, kVarnoPixel32>)->Apply(Standards);
 BENCHMARK(BM_YCbCrToRgb<Kind::YCbCr8bv444, kVarnoPixelVRGB>)->Arg(0);
@@ -105,12 +104,9 @@ template <Kind K, uint32_t Dest>
 void BM_StreamAlpha(benchmark::State& state) {
   const auto in = Samples((1u << SourceBits(K)) - 1, 5);
   std::vector<uint32_t> out(kRow);
-  for (auto _ : state) {
-    for (int i = 0; i < kRow; ++i) out[i] = ConvertStreamAlpha<K, Dest>(in[i]);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kRow);
+  TimeRows(state, out, kRow, [&](std::vector<uint32_t>& o) {
+    for (int i = 0; i < kRow; ++i) o[i] = ConvertStreamAlpha<K, Dest>(in[i]);
+  });
 }
 BENCHMARK(BM_StreamAlpha<Kind::YCbCrA8bv4444, kVarnoPixelBGRA>);
 BENCHMARK(BM_StreamAlpha<Kind::YCbCrA10bv4444, kVarnoPixelb64a>);
@@ -120,17 +116,14 @@ template <Kind K, uint32_t Dest>
 void BM_YCbCrRange(benchmark::State& state) {
   const auto in = Samples((1u << SourceBits(K)) - 1, 6);
   std::vector<uint32_t> out(4 * kRow);
-  for (auto _ : state) {
+  TimeRows(state, out, kRow, [&](std::vector<uint32_t>& o) {
     for (int i = 0; i < kRow; ++i) {
-      out[4 * i] = ConvertYCbCrLuma<K, Dest>(in[3 * i]);
-      out[4 * i + 1] = ConvertYCbCrChroma<K, Dest>(in[3 * i + 1]);
-      out[4 * i + 2] = ConvertYCbCrChroma<K, Dest>(in[3 * i + 2]);
-      out[4 * i + 3] = ConvertYCbCrAlpha<K, Dest>(in[3 * i]);
+      o[4 * i] = ConvertYCbCrLuma<K, Dest>(in[3 * i]);
+      o[4 * i + 1] = ConvertYCbCrChroma<K, Dest>(in[3 * i + 1]);
+      o[4 * i + 2] = ConvertYCbCrChroma<K, Dest>(in[3 * i + 2]);
+      o[4 * i + 3] = ConvertYCbCrAlpha<K, Dest>(in[3 * i]);
     }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kRow);
+  });
 }
 BENCHMARK(BM_YCbCrRange<Kind::YCbCrA8bu4444, kVarnoPixelv408>);
 BENCHMARK(BM_YCbCrRange<Kind::YCbCrA8bv4444, kVarnoPixelr408>);
@@ -142,12 +135,9 @@ template <Kind K, uint32_t Dest>
 void BM_OddChroma(benchmark::State& state) {
   const auto in = Samples((1u << SourceBits(K)) - 1, 7);
   std::vector<uint32_t> out(kRow);
-  for (auto _ : state) {
-    for (int k = 0; k + 1 < kRow; ++k) out[k] = ConvertOddChroma<K, Dest>(in[k], in[k + 1]);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * (kRow - 1));
+  TimeRows(state, out, kRow - 1, [&](std::vector<uint32_t>& o) {
+    for (int k = 0; k + 1 < kRow; ++k) o[k] = ConvertOddChroma<K, Dest>(in[k], in[k + 1]);
+  });
 }
 BENCHMARK(BM_OddChroma<Kind::YCbCr8bv422, kVarnoPixelv410>);
 BENCHMARK(BM_OddChroma<Kind::YCbCr10bv422, kVarnoPixelv408>);
@@ -156,15 +146,12 @@ BENCHMARK(BM_OddChroma<Kind::YCbCr10bv422, kVarnoPixelv408>);
 void BM_FilterPairChroma10To8(benchmark::State& state) {
   const auto in = Samples(1023, 8);
   std::vector<uint32_t> out(kRow / 2);
-  for (auto _ : state) {
+  TimeRows(state, out, kRow, [&](std::vector<uint32_t>& o) {
     for (int k = 0; k < kRow / 2; ++k) {
       const PairPixels p = PairFilterPixels(k, kRow);
-      out[k] = ConvertYCbCrChroma<Kind::YCbCr10bv444, kVarnoPixel2vuy>(FilterPairChroma(in[p.prev], in[p.even], in[p.odd]));
+      o[k] = ConvertYCbCrChroma<Kind::YCbCr10bv444, kVarnoPixel2vuy>(FilterPairChroma(in[p.prev], in[p.even], in[p.odd]));
     }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kRow);
+  });
 }
 BENCHMARK(BM_FilterPairChroma10To8);
 
@@ -174,19 +161,16 @@ void BM_R4flFromRgb10(benchmark::State& state) {
   constexpr FloatDivisors d = SelectFloatDivisors(K);
   const auto in = Samples(1023, 9);
   std::vector<float> out(4 * kRow);
-  for (auto _ : state) {
+  TimeRows(state, out, kRow, [&](std::vector<float>& o) {
     const LumaWeights w = SelectLumaWeights<K, kVarnoPixelr4fl>(uint32_t(state.range(0)));
     for (int i = 0; i < kRow; ++i) {
       const YCbCrTriple v = ConvertRgbToYCbCr<K, kVarnoPixelr4fl>(in[3 * i], in[3 * i + 1], in[3 * i + 2], w);
-      out[4 * i] = FloatSlot(ConvertRgbAlpha<K, kVarnoPixelr4fl>(in[3 * i]), d.alpha);
-      out[4 * i + 1] = FloatSlot(v.y, d.ycbcr);
-      out[4 * i + 2] = FloatSlot(v.cb, d.ycbcr);
-      out[4 * i + 3] = FloatSlot(v.cr, d.ycbcr);
+      o[4 * i] = FloatSlot(ConvertRgbAlpha<K, kVarnoPixelr4fl>(in[3 * i]), d.alpha);
+      o[4 * i + 1] = FloatSlot(v.y, d.ycbcr);
+      o[4 * i + 2] = FloatSlot(v.cb, d.ycbcr);
+      o[4 * i + 3] = FloatSlot(v.cr, d.ycbcr);
     }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kRow);
+  });
 }
 BENCHMARK(BM_R4flFromRgb10)->Arg(0);
 
@@ -196,17 +180,14 @@ void BM_R4flFromYCbCr8(benchmark::State& state) {
   constexpr FloatDivisors d = SelectFloatDivisors(K);
   const auto in = Samples(255, 10);
   std::vector<float> out(4 * kRow);
-  for (auto _ : state) {
+  TimeRows(state, out, kRow, [&](std::vector<float>& o) {
     for (int i = 0; i < kRow; ++i) {
-      out[4 * i] = FloatSlot(ConvertYCbCrAlpha<K, kVarnoPixelr4fl>(in[3 * i + 1]), d.alpha);
-      out[4 * i + 1] = FloatSlot(ConvertYCbCrLuma<K, kVarnoPixelr4fl>(in[3 * i]), d.ycbcr);
-      out[4 * i + 2] = FloatSlot(ConvertYCbCrChroma<K, kVarnoPixelr4fl>(in[3 * i + 1]), d.ycbcr);
-      out[4 * i + 3] = FloatSlot(ConvertYCbCrChroma<K, kVarnoPixelr4fl>(in[3 * i + 2]), d.ycbcr);
+      o[4 * i] = FloatSlot(ConvertYCbCrAlpha<K, kVarnoPixelr4fl>(in[3 * i + 1]), d.alpha);
+      o[4 * i + 1] = FloatSlot(ConvertYCbCrLuma<K, kVarnoPixelr4fl>(in[3 * i]), d.ycbcr);
+      o[4 * i + 2] = FloatSlot(ConvertYCbCrChroma<K, kVarnoPixelr4fl>(in[3 * i + 1]), d.ycbcr);
+      o[4 * i + 3] = FloatSlot(ConvertYCbCrChroma<K, kVarnoPixelr4fl>(in[3 * i + 2]), d.ycbcr);
     }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * kRow);
+  });
 }
 BENCHMARK(BM_R4flFromYCbCr8);
 
