@@ -7,6 +7,7 @@
 #include "colour/convert_float.h"
 #include "colour/convert_rgb.h"
 #include "colour/convert_ycbcr.h"
+#include "colour/stores.h"
 
 namespace varno {
 namespace {
@@ -67,20 +68,15 @@ BENCHMARK(BM_RgbToYCbCr<Kind::RGB10bf, kVarnoPixelV416>)->Apply(Standards);
 template <Kind K, uint32_t Dest>
 void BM_RgbToYCbCr422Row(benchmark::State& state) {
   const auto in = Samples((1u << SourceBits(K)) - 1, 3);
-  std::vector<uint32_t> out(2 * kRow);
-  TimeRows(state, out, kRow, [&](std::vector<uint32_t>& o) {
+  std::vector<uint8_t> out(size_t(storedRowBytes(destOf(Dest), kRow)));
+  TimeRows(state, out, kRow, [&](std::vector<uint8_t>& o) {
     const LumaWeights w = SelectLumaWeights<K, Dest>(uint32_t(state.range(0)));
-    YCbCrTriple prev = ConvertRgbToYCbCr<K, Dest>(in[0], in[1], in[2], w);
-    for (int k = 0; k < kRow / 2; ++k) {
-      const int e = 6 * k;
-      const YCbCrTriple even = ConvertRgbToYCbCr<K, Dest>(in[e], in[e + 1], in[e + 2], w);
-      const YCbCrTriple odd = ConvertRgbToYCbCr<K, Dest>(in[e + 3], in[e + 4], in[e + 5], w);
-      o[4 * k] = FilterPairChroma(prev.cb, even.cb, odd.cb);
-      o[4 * k + 1] = even.y;
-      o[4 * k + 2] = FilterPairChroma(prev.cr, even.cr, odd.cr);
-      o[4 * k + 3] = odd.y;
-      prev = odd;
+    PixelPairs<StoreFor<Dest, K>> pairs(o.data());
+    for (int i = 0; i < kRow; ++i) {
+      const YCbCrTriple v = ConvertRgbToYCbCr<K, Dest>(in[3 * i], in[3 * i + 1], in[3 * i + 2], w);
+      pairs.put(v.y, v.cb, v.cr);
     }
+    pairs.finish();
   });
 }
 BENCHMARK(BM_RgbToYCbCr422Row<Kind::RGB8bf, kVarnoPixel2vuy>)->Arg(0);
@@ -144,13 +140,14 @@ BENCHMARK(BM_OddChroma<Kind::YCbCr10bv422, kVarnoPixelv408>);
 
 // The 4:4:4 filter of a 10-bit stream into an 8-bit 4:2:2 format.
 void BM_FilterPairChroma10To8(benchmark::State& state) {
+  constexpr Kind K = Kind::YCbCr10bv444;
   const auto in = Samples(1023, 8);
-  std::vector<uint32_t> out(kRow / 2);
-  TimeRows(state, out, kRow, [&](std::vector<uint32_t>& o) {
-    for (int k = 0; k < kRow / 2; ++k) {
-      const PairPixels p = PairFilterPixels(k, kRow);
-      o[k] = ConvertYCbCrChroma<Kind::YCbCr10bv444, kVarnoPixel2vuy>(FilterPairChroma(in[p.prev], in[p.even], in[p.odd]));
-    }
+  std::vector<uint8_t> out(size_t(storedRowBytes(destOf(kVarnoPixel2vuy), kRow)));
+  TimeRows(state, out, kRow, [&](std::vector<uint8_t>& o) {
+    PixelPairs<StoreFor<kVarnoPixel2vuy, K>, ConvertPairChroma<K, kVarnoPixel2vuy>> pairs(o.data());
+    for (int i = 0; i < kRow; ++i)
+      pairs.put(ConvertYCbCrLuma<K, kVarnoPixel2vuy>(in[3 * i]), in[3 * i + 1], in[3 * i + 2]);
+    pairs.finish();
   });
 }
 BENCHMARK(BM_FilterPairChroma10To8);

@@ -1,7 +1,10 @@
 // Pieces every colour conversion shares: the luma weights of the video
 // standards, exact division by a divisor chosen once per call, the 4:2:2
 // chroma resampling rules, alpha range changes, and the classes into which
-// the conversions sort the stream kinds and the destinations.
+// the conversions sort the stream kinds and the destinations. The precision
+// at which a conversion delivers each slot is the destination's
+// workingPrecision (colour/layouts.h); every conversion derives its own
+// from it.
 //
 // Everything here is constexpr and header-only so that it inlines into the
 // decode routines' row loops; the routine's stream kind and destination are
@@ -10,6 +13,7 @@
 
 #include <cstdint>
 
+#include "colour/layouts.h"
 #include "decode/formats.h"
 #include "varno/pixel_formats.h"
 
@@ -67,10 +71,6 @@ constexpr ConversionClass ConversionClassOf(uint32_t dest) {
     default: return ConversionClass::None;
   }
 }
-
-// 4:4:4 Y'CbCr destinations with 10 or 16 bits per slot: the exact mean of
-// two 8-bit chroma samples fits them with its half step.
-constexpr bool IsWide444Dest(uint32_t dest) { return dest == kVarnoPixelv410 || dest == kVarnoPixelV416; }
 
 // ---------------------------------------------------------------------------
 // Exact division by a divisor known only at run time (the weights of the
@@ -172,20 +172,27 @@ constexpr LumaWeights SelectLumaWeightsForScale(uint32_t videoStandard, int32_t 
   return kLumaWeights[static_cast<int>(ColourStandardOf(videoStandard))][LumaScaleIndex(S)];
 }
 
+// Y'CbCr values of P bits (8, 10 or 12) span a luma scale of 219, 876 or
+// 3504 steps from black to white.
+constexpr int32_t YCbCrScaleOf(int P) { return int32_t(219) << (P - 8); }
+
 // The scale of a converting (stream kind, destination) pair: Y'CbCr streams
 // into RGB work at the stream's scale; RGB streams into Y'CbCr at the
-// destination's.
+// precision of the destination's slots. 0: an RGB stream into RGB, or no
+// routine.
 constexpr int32_t LumaScaleFor(Kind k, uint32_t dest) {
-  if (!IsRgbKind(k)) return SourceBits(k) == 8 ? 219 : 876;
-  switch (ConversionClassOf(dest)) {
-    case ConversionClass::YCbCr8:
-    case ConversionClass::R408: return 219;
-    case ConversionClass::YCbCr10: return 876;
-    case ConversionClass::YCbCr16:
-    case ConversionClass::R4fl: return SourceBits(k) == 8 ? 876 : 3504;
-    default: return 0;
-  }
+  if (!IsRgbKind(k)) return YCbCrScaleOf(SourceBits(k));
+  const int P = workingPrecision(dest, k).c0;
+  return P != 0 && !destOf(dest).rgb ? YCbCrScaleOf(P) : 0;
 }
+
+static_assert([] {
+  for (const Pair& p : kPairs) {
+    const int32_t S = LumaScaleFor(p.kind, p.d().code);
+    if (S != 0 && S != 219 && S != 876 && S != 3504) return false;
+  }
+  return true;
+}(), "every converting routine works at a scale that has luma weights");
 
 template <Kind K, uint32_t Dest>
 constexpr LumaWeights SelectLumaWeights(uint32_t videoStandard) {
@@ -197,23 +204,10 @@ constexpr LumaWeights SelectLumaWeights(uint32_t videoStandard) {
 // 4:2:2 chroma resampling.
 
 // 1-2-1 filter giving one pair's chroma from a 4:4:4 row, centred on the even
-// pixel.
+// pixel: FilterPairChroma(c[2k - 1], c[2k], c[2k + 1]). Which pixels feed it
+// at the row's edges is PixelPairs' rule (colour/stores.h).
 constexpr uint32_t FilterPairChroma(uint32_t cPrev, uint32_t cEven, uint32_t cOdd) {
   return (cPrev + 2 * cEven + cOdd + 2) >> 2;
-}
-
-// The pixels of a 4:4:4 row of `width` pixels that make pair k of a 4:2:2
-// row: the filter's left neighbour, the even and the odd pixel. The first
-// pair takes pixel 0 as its own left neighbour; at an odd width the last
-// pair's odd pixel is a copy of pixel width - 1, for its luma (stored as Y'1)
-// and its chroma alike.
-struct PairPixels {
-  int prev, even, odd;
-};
-
-constexpr PairPixels PairFilterPixels(int k, int width) {
-  const int even = 2 * k;
-  return {even > 0 ? even - 1 : 0, even, even + 1 < width ? even + 1 : even};
 }
 
 // Chroma of the odd pixel of a 4:2:2 pair written as 4:4:4: the rounded mean

@@ -24,9 +24,11 @@ struct FloatDivisors {
   float alpha;
 };
 
+// The full scale of the integer values: 2^P - 1 at their working precision.
+// Zero for 'YCbCr8bw422', which has no 'r4fl' routine.
 constexpr FloatDivisors SelectFloatDivisors(Kind k) {
-  if (IsRgbKind(k)) return SourceBits(k) == 8 ? FloatDivisors{1023.0f, 255.0f} : FloatDivisors{4095.0f, 1023.0f};
-  return SourceBits(k) == 8 ? FloatDivisors{255.0f, 255.0f} : FloatDivisors{1023.0f, 1023.0f};
+  const Prec p = workingPrecision(kVarnoPixelr4fl, k);
+  return {float((1u << p.c0) - 1), float((1u << p.a) - 1)};
 }
 
 // v / d rounded to nearest even in single precision. v < 2^12 converts to

@@ -2,9 +2,9 @@
 // depth and range of each slot, and Y'CbCr streams converted to RGB.
 //
 // Every function delivers a slot's value at the slot's working precision
-// (the matching *Precision constant); the destination's store shifts it into
-// place. Stream kind and destination are template arguments, the luma
-// weights a per-call argument.
+// (the matching *Precision constant, taken from workingPrecision); the
+// destination's store shifts it into place. Stream kind and destination are
+// template arguments, the luma weights a per-call argument.
 #pragma once
 
 #include <cstdint>
@@ -27,29 +27,17 @@ enum class RgbChannel : uint8_t { Red, Green, Blue, Alpha };
 
 namespace rgbdepth {
 
+// 0 for a slot the destination lacks.
 template <Kind K, uint32_t Dest, RgbChannel C>
 constexpr int Precision() {
   static_assert(IsRgbKind(K), "an RGB stream kind");
-  constexpr int n = SourceBits(K);
-  constexpr ConversionClass cls = ConversionClassOf(Dest);
-  if constexpr (C == RgbChannel::Alpha) {
-    // Every alpha slot of an RGB destination is full range; 'VRGB' included.
-    if constexpr (cls == ConversionClass::Rgb8 || cls == ConversionClass::VideoRgb8) return 8;
-    else if constexpr (cls == ConversionClass::Rgb16) return n;
-    else return 0;
-  } else if constexpr (cls == ConversionClass::Rgb555) {
-    return 5;
-  } else if constexpr (cls == ConversionClass::Rgb565) {
-    return C == RgbChannel::Green ? 6 : 5;
-  } else if constexpr (cls == ConversionClass::Rgb8 || cls == ConversionClass::VideoRgb8) {
-    return 8;
-  } else if constexpr (cls == ConversionClass::Rgb16 || cls == ConversionClass::FullRgb10) {
-    return n;
-  } else if constexpr (cls == ConversionClass::StudioRgb10) {
-    return 10;
-  } else {
-    return 0;
-  }
+  constexpr DestInfo d = destOf(Dest);
+  if constexpr (!d.rgb) return 0;
+  constexpr Prec p = workingPrecision(Dest, K);
+  if constexpr (C == RgbChannel::Red) return p.c0;
+  else if constexpr (C == RgbChannel::Green) return p.c1;
+  else if constexpr (C == RgbChannel::Blue) return p.c2;
+  else return d.alphaSlot ? p.a : 0;
 }
 
 }  // namespace rgbdepth
@@ -68,10 +56,12 @@ constexpr uint32_t ConvertRgbSample(uint32_t x) {
   if constexpr (C != RgbChannel::Alpha && cls == ConversionClass::VideoRgb8) {
     // 16..235. The 10-bit rule is a fixed-point product; it differs from the
     // rounded quotient at x = 675 and 1016, and it is the one that counts.
+    static_assert(P == 8, "'VRGB' holds 8-bit video range");
     if constexpr (n == 8) return (219 * x + 127) / 255 + 16;
     else return ((56118 * x + 131072) >> 18) + 16;
   } else if constexpr (C != RgbChannel::Alpha && cls == ConversionClass::StudioRgb10) {
     // 64..940.
+    static_assert(P == 10, "'S10k' and 'S210' hold 10-bit studio range");
     if constexpr (n == 8) return (876 * x + 127) / 255 + 64;
     else return ((224475 * x + 131072) >> 18) + 64;
   } else {
@@ -97,8 +87,8 @@ enum class Rounding : uint8_t {
   SymmetricRounding,
 };
 
-// Output parameters of one (source depth, destination class): scale M of
-// white before the offset O, clamp bounds after the offset, rounding, and the
+// Output parameters of one (stream kind, destination): scale M of white
+// before the offset O, clamp bounds after the offset, rounding, and the
 // working precision P of the delivered value.
 struct RgbTarget {
   int32_t M, O, lo, hi;
@@ -106,28 +96,29 @@ struct RgbTarget {
   int P;
 };
 
-// P == 0: no Y'CbCr stream is written to that destination.
-constexpr RgbTarget SelectRgbTarget(int sourceBits, uint32_t dest) {
-  const bool ten = sourceBits == 10;
+// P == 0: no routine writes this Y'CbCr stream kind to that destination.
+constexpr RgbTarget SelectRgbTarget(Kind k, uint32_t dest) {
+  const int P = workingPrecision(dest, k).c0;
+  if (IsRgbKind(k) || P == 0 || !destOf(dest).rgb) return {};
+  const int32_t full = (int32_t(1) << P) - 1;
+  // Video and studio range: black 16, white 235, clamps 1 and 254 per 8 bits.
+  const int32_t step = int32_t(1) << (P - 8);
   switch (ConversionClassOf(dest)) {
-    case ConversionClass::Rgb8: return {255, 0, 0, 255, Rounding::BiasedTruncation, 8};
-    case ConversionClass::VideoRgb8: return {219, 16, 1, 254, Rounding::SymmetricRounding, 8};
+    case ConversionClass::Rgb8:
     case ConversionClass::FullRgb10:
-      return ten ? RgbTarget{1023, 0, 0, 1023, Rounding::BiasedTruncation, 10}
-                 : RgbTarget{511, 0, 0, 511, Rounding::BiasedTruncation, 9};
+    case ConversionClass::Rgb16: return {full, 0, 0, full, Rounding::BiasedTruncation, P};
+    case ConversionClass::VideoRgb8:
+      return {219 * step, 16 * step, step, full - step, Rounding::SymmetricRounding, P};
     case ConversionClass::StudioRgb10:
-      return {876, 64, 4, 1019, ten ? Rounding::SymmetricRounding : Rounding::BiasedTruncation, 10};
-    case ConversionClass::Rgb16:
-      if (dest == kVarnoPixelb48r) return {};
-      return ten ? RgbTarget{4095, 0, 0, 4095, Rounding::BiasedTruncation, 12}
-                 : RgbTarget{511, 0, 0, 511, Rounding::BiasedTruncation, 9};
+      return {219 * step, 16 * step, step, full - step,
+              SourceBits(k) == 10 ? Rounding::SymmetricRounding : Rounding::BiasedTruncation, P};
     default: return {};
   }
 }
 
 // Working precision of R, G and B from ConvertYCbCrToRgb.
 template <Kind K, uint32_t Dest>
-inline constexpr int kYCbCrToRgbPrecision = SelectRgbTarget(SourceBits(K), Dest).P;
+inline constexpr int kYCbCrToRgbPrecision = SelectRgbTarget(K, Dest).P;
 
 namespace ycbcr2rgb {
 
@@ -170,10 +161,10 @@ constexpr CentredYCbCr CentreYCbCr(uint32_t y, uint32_t cb, uint32_t cr) {
 // rounded but unclamped red and blue, so a saturated red or blue moves it.
 template <Kind K, uint32_t Dest>
 constexpr RgbTriple ConvertYCbCrToRgb(uint32_t y, uint32_t cb, uint32_t cr, const LumaWeights& w) {
-  constexpr RgbTarget t = SelectRgbTarget(SourceBits(K), Dest);
+  constexpr RgbTarget t = SelectRgbTarget(K, Dest);
   static_assert(t.P != 0, "no RGB routine for a Y'CbCr stream into this destination");
-  constexpr int32_t S = SourceBits(K) == 8 ? 219 : 876;
-  constexpr int32_t H = SourceBits(K) == 8 ? 112 : 448;
+  constexpr int32_t S = YCbCrScaleOf(SourceBits(K));
+  constexpr int32_t H = 112 * S / 219;
   constexpr int64_t D = int64_t(S) * H;
   // Largest |M * N|: luma up to 1023 - 64 (255 for kind u) times H, plus a
   // chroma divisor below S times 512 (128); beyond 32 bits only for M = 4095.
@@ -198,8 +189,7 @@ constexpr RgbTriple ConvertYCbCrToRgb(uint32_t y, uint32_t cb, uint32_t cr, cons
 // kind v and 10-bit alpha are expanded from the video range, kind u alpha
 // copied (8-bit slot) or rescaled (16-bit slot).
 template <Kind K, uint32_t Dest>
-inline constexpr int kStreamAlphaPrecision =
-    ConversionClassOf(Dest) == ConversionClass::Rgb16 ? (SourceBits(K) == 10 ? 12 : 9) : 8;
+inline constexpr int kStreamAlphaPrecision = workingPrecision(Dest, K).a;
 
 template <Kind K, uint32_t Dest>
 constexpr uint32_t ConvertStreamAlpha(uint32_t a) {
@@ -211,7 +201,7 @@ constexpr uint32_t ConvertStreamAlpha(uint32_t a) {
   constexpr int32_t max = (int32_t(1) << kStreamAlphaPrecision<K, Dest>) - 1;
   if constexpr (IsKindU(K)) {
     if constexpr (max == 255) return a;
-    else return (511 * a + 127) / 255;
+    else return (uint32_t(max) * a + 127) / 255;
   } else {
     return ExpandVideoAlpha<SourceBits(K), max>(a);
   }

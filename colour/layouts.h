@@ -61,7 +61,8 @@ inline constexpr P k10 = {10, 10, 10, 10};
 inline constexpr P kYc10 = {10, 10, 8, 10};
 inline constexpr P kYc16 = {10, 12, 8, 10};
 inline constexpr P kW8 = {0, 0, 8, 0};  // 'yuvu': YCbCr8bw422 only
-inline constexpr P kFloat = {32, 32, 32, 32};
+// 'r4fl': the integer values before they become floats.
+inline constexpr P kR4fl = {10, 12, 8, 10};
 
 constexpr Layout bytes(uint32_t code, Field a, Field b, Field c, Field d = {}, bool videoAlpha = false) {
   return {code, Shape::Pixel, 1, false, videoAlpha, uint8_t(d.top ? 4 : 3), {a, b, c, d}, k8};
@@ -118,7 +119,7 @@ inline constexpr std::array<Layout, kDestCount> kLayouts = [] {
       bytes(kVarnoPixelr408, a8, f(Y, 8), f(Cb, 8), f(Cr, 8)),
       words16(kVarnoPixelV416, false, {f(Cr, 16), f(Cb, 16), f(Y, 16), a16}, 4, kYc16, true),
       Layout{kVarnoPixelr4fl, Shape::Float, 4, false, false, 4,
-             {f(A, 32), f(Y, 32), f(Cb, 32), f(Cr, 32)}, kFloat},
+             {f(A, 32), f(Y, 32), f(Cb, 32), f(Cr, 32)}, kR4fl},
   }};
 }();
 
@@ -135,7 +136,10 @@ constexpr const Layout& layoutOf(uint32_t code) {
 constexpr const DestInfo& destOf(uint32_t code) { return kDests[destIndex(code)]; }
 
 // Working precision of a store's slots: the bits with which the conversion
-// delivers each value. c0, c1, c2: R, G, B or Y', Cb, Cr; a: alpha.
+// delivers each value, every value of the slot alike. c0, c1, c2: R, G, B or
+// Y', Cb, Cr; a: alpha (also the fill's). The conversions take their
+// precisions from here; in 'r4fl' it is that of the integer values the float
+// step divides.
 struct Prec {
   uint8_t c0 = 0, c1 = 0, c2 = 0, a = 0;
   constexpr bool operator==(const Prec&) const = default;
@@ -157,11 +161,14 @@ constexpr Prec workingPrecision(uint32_t code, Kind k) {
   // The full-range alpha of kind u keeps two more bits in the 16-bit slot.
   if (code == kVarnoPixelV416 && kindInfo(k).group == Group::YCbCr8u444) r.a = 10;
   // 8-bit 4:2:2 into 4:4:4 Y'CbCr: the odd pixels' chroma is the exact mean
-  // of two samples, one bit more than the stream's.
+  // of two samples, one bit more than the stream's; the even pixels' samples
+  // come at that precision too, with a zero low bit.
   if ((code == kVarnoPixelv410 || code == kVarnoPixelV416) && kindInfo(k).bits == 8 &&
       kindInfo(k).model == Model::YCbCr422) {
     r.c1 = r.c2 = 9;
   }
+  // 'r4fl' alpha keeps the stream's depth.
+  if (code == kVarnoPixelr4fl) r.a = kindInfo(k).bits;
   return r;
 }
 
@@ -199,10 +206,13 @@ constexpr bool precisionFits(const Layout& l, const Prec& p) {
   return true;
 }
 
-// Alpha fill of a '_' routine at the slot's working precision pa: the low
-// byte of opaqueAlpha picks opaque (nonzero) or transparent (zero).
+// A '_' routine fills opaque alpha when the low byte of opaqueAlpha is
+// nonzero, transparent alpha when it is zero.
+constexpr bool fillsOpaque(uint32_t opaqueAlpha) { return (opaqueAlpha & 0xFF) != 0; }
+
+// Alpha fill of a '_' routine at the slot's working precision pa.
 constexpr uint32_t alphaFill(const Layout& l, uint8_t pa, uint32_t opaqueAlpha) {
-  const bool opaque = (opaqueAlpha & 0xFF) != 0;
+  const bool opaque = fillsOpaque(opaqueAlpha);
   if (l.videoAlpha) return (opaque ? 235u : 16u) << (pa - 8);
   return opaque ? (1u << pa) - 1 : 0;
 }

@@ -15,7 +15,8 @@
 // passes alphaFill(opaqueAlpha), computed once per call. 4:2:2 formats
 // ('2vuy', 'yuvs', 'UYVY', 'yuvu', 'v210', 'v216', 'Y216'): put(y0, cb, y1,
 // cr) per pair; a row of odd width still ends with a whole pair (a 4:2:2
-// stream passes its own decoded pad luma; a pixel source uses PixelPairs).
+// stream passes its own decoded pad luma; a pixel source uses PixelPairs,
+// which owns the pair and edge rules of 4:4:4 rows written as 4:2:2).
 // 'r4fl': put(y, cb, cr, a) with floats.
 #pragma once
 
@@ -26,6 +27,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "colour/convert_common.h"
 #include "colour/layouts.h"
 
 namespace varno {
@@ -178,7 +180,7 @@ class FloatStore {
   }
   void finish() {}
 
-  static constexpr float alphaFill(uint32_t opaqueAlpha) { return (opaqueAlpha & 0xFF) ? 1.0f : 0.0f; }
+  static constexpr float alphaFill(uint32_t opaqueAlpha) { return fillsOpaque(opaqueAlpha) ? 1.0f : 0.0f; }
 
  private:
   uint8_t* p_;
@@ -203,18 +205,30 @@ struct Select<Shape::Float, Code, P> {
 template <uint32_t Code, Prec P = fixedPrecision(Code)>
 using Store = typename store_detail::Select<layoutOf(Code).shape, Code, P>::type;
 
+namespace store_detail {
+// Through a class, not straight as an alias: GCC 12 crashes on the alias
+// when Code and K are template parameters of the routine using it.
+template <uint32_t Code, Kind K>
+struct ForKind {
+  using type = Store<Code, workingPrecision(Code, K)>;
+};
+}  // namespace store_detail
+
 // The store a routine of stream kind K uses for destination Code.
 template <uint32_t Code, Kind K>
-using StoreFor = Store<Code, workingPrecision(Code, K)>;
+using StoreFor = typename store_detail::ForKind<Code, K>::type;
 
 using Store2vuy = Store<kVarnoPixel2vuy>;
 
-// A pixel source (RGB or 4:4:4) writing a 4:2:2 store: takes converted
-// pixels (Y', Cb, Cr) left to right and writes pair k once pixel 2k + 1 is
-// in, its chroma Filter(c[2k - 1], c[2k], c[2k + 1]) (the first pair uses
-// c[0] for c[-1]). A row of odd width ends as if pixel w - 1 came twice:
-// finish() writes that last pair, then finishes the store.
-template <class S, auto Filter>
+// A pixel source (RGB or 4:4:4) writing a 4:2:2 store: takes pixels (Y',
+// Cb, Cr) left to right and writes pair k once pixel 2k + 1 is in, its
+// chroma Filter(c[2k - 1], c[2k], c[2k + 1]) (the first pair uses c[0] for
+// c[-1]). A row of odd width ends as if pixel w - 1 came twice, luma and
+// chroma: finish() writes that last pair, then finishes the store.
+// Filter: FilterPairChroma on values at the store's precision (RGB
+// sources); ConvertPairChroma<K, Dest> on a Y'CbCr stream's own chroma
+// samples, which filters before it changes the depth.
+template <class S, auto Filter = FilterPairChroma>
 class PixelPairs {
  public:
   explicit PixelPairs(uint8_t* row) : store_(row) {}

@@ -74,25 +74,9 @@ TEST(ExactDivisor, MatchesIntegerDivisionOverTheWholeNumeratorRange) {
     ASSERT_EQ(DivideExact(n, div), n / kExactDivisorMaxDivisor);
 }
 
-TEST(ChromaResampling, PairFilterTakesItsEdgesFromTheRow) {
-  struct Case {
-    int k, width;
-    PairPixels want;
-  };
-  const Case cases[] = {
-      {0, 1, {0, 0, 0}},  // width 1: the pixel's own chroma, Y'1 = Y'0
-      {0, 2, {0, 0, 1}},  // width 2: (3 C0 + C1 + 2) >> 2
-      {1, 3, {1, 2, 2}},  // width 3: (C1 + 3 C2 + 2) >> 2, Y'1 repeats pixel 2
-      {1, 4, {1, 2, 3}},
-      {3, 7, {5, 6, 6}},
-      {3, 8, {5, 6, 7}},
-  };
-  for (const Case& c : cases) {
-    const PairPixels p = PairFilterPixels(c.k, c.width);
-    EXPECT_EQ(p.prev, c.want.prev) << c.k << "/" << c.width;
-    EXPECT_EQ(p.even, c.want.even) << c.k << "/" << c.width;
-    EXPECT_EQ(p.odd, c.want.odd) << c.k << "/" << c.width;
-  }
+// Which pixels feed the filter at a row's edges is PixelPairs' rule, tested
+// with the stores.
+TEST(ChromaResampling, PairFilterWeighsTheEvenPixelTwice) {
   // Width 2 as the weights it amounts to: 3 C0 + C1.
   EXPECT_EQ(FilterPairChroma(100, 100, 104), (3 * 100 + 104 + 2) >> 2);
   EXPECT_EQ(FilterPairChroma(10, 20, 30), 20u);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "colour/convert_ycbcr.h"
+#include "colour/stores.h"
 #include "support/colour_reference.h"
 
 namespace varno {
@@ -134,7 +135,7 @@ TEST(RgbToYCbCr, SweepStaysWithinRoundingOfTheExactConversion) {
     const auto bs = test::SweepValues(max, bits == 8 ? 7 : 29, 3);
     for (uint32_t dest : dests)
       for (uint32_t vs : {0u, 1u, 2u}) {
-        const YCbCrTarget t = SelectYCbCrTarget(bits, dest);
+        const YCbCrTarget t = SelectYCbCrTarget(bits == 8 ? Kind::RGB8bf : Kind::RGB10bf, dest);
         SCOPED_TRACE(testing::Message() << bits << "-bit into 0x" << std::hex << dest << " standard " << vs);
         const test::StandardWeights w = test::FlooredWeights(vs, t.S);
         const double half = 112.0 * t.S / 219.0;
@@ -154,15 +155,20 @@ TEST(RgbToYCbCr, SweepStaysWithinRoundingOfTheExactConversion) {
 }
 
 TEST(RgbToYCbCr, PairChromaIsFilteredAtTheDestinationPrecision) {
-  // A red pixel followed by a green one into '2vuy': pair 0 of a row of two.
+  // A red pixel followed by a green one into '2vuy', a row of two: Cb 82,
+  // Y'0 81, Cr 188, Y'1 146.
   const LumaWeights w = SelectLumaWeights<Kind::RGB8bf, kVarnoPixel2vuy>(0);
-  const YCbCrTriple px[2] = {ConvertRgbToYCbCr<Kind::RGB8bf, kVarnoPixel2vuy>(255, 0, 0, w),
-                             ConvertRgbToYCbCr<Kind::RGB8bf, kVarnoPixel2vuy>(0, 255, 0, w)};
-  const PairPixels p = PairFilterPixels(0, 2);
-  EXPECT_EQ(FilterPairChroma(px[p.prev].cb, px[p.even].cb, px[p.odd].cb), 82u);
-  EXPECT_EQ(px[p.even].y, 81u);
-  EXPECT_EQ(FilterPairChroma(px[p.prev].cr, px[p.even].cr, px[p.odd].cr), 188u);
-  EXPECT_EQ(px[p.odd].y, 146u);
+  uint8_t row[6] = {0, 0, 0, 0, 0xEE, 0xEE};
+  PixelPairs<StoreFor<kVarnoPixel2vuy, Kind::RGB8bf>> pairs(row);
+  for (const YCbCrTriple& v : {ConvertRgbToYCbCr<Kind::RGB8bf, kVarnoPixel2vuy>(255, 0, 0, w),
+                               ConvertRgbToYCbCr<Kind::RGB8bf, kVarnoPixel2vuy>(0, 255, 0, w)})
+    pairs.put(v.y, v.cb, v.cr);
+  pairs.finish();
+  EXPECT_EQ(row[0], 82u);
+  EXPECT_EQ(row[1], 81u);
+  EXPECT_EQ(row[2], 188u);
+  EXPECT_EQ(row[3], 146u);
+  EXPECT_EQ(row[4], 0xEEu);  // nothing past the pair
 }
 
 TEST(RgbToYCbCr, AlphaIsTheLumaOfAGreyPixel) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "colour/convert_ycbcr.h"
+#include "colour/stores.h"
 
 namespace varno {
 namespace {
@@ -207,12 +210,21 @@ TEST(YCbCrRange, AlphaSweep) {
   }
 }
 
+// A 4:4:4 row into a 4:2:2 layout composed as a routine does it: luma
+// converted per pixel, chroma filtered on the samples, then converted.
+template <Kind K, uint32_t Dest>
+std::vector<uint8_t> RowAsPairs(const std::vector<std::array<uint32_t, 3>>& pixels) {
+  std::vector<uint8_t> row(size_t(storedRowBytes(destOf(Dest), int64_t(pixels.size()))));
+  PixelPairs<StoreFor<Dest, K>, ConvertPairChroma<K, Dest>> pairs(row.data());
+  for (const auto& p : pixels) pairs.put(ConvertYCbCrLuma<K, Dest>(p[0]), p[1], p[2]);
+  pairs.finish();
+  return row;
+}
+
 TEST(YCbCrRange, FilterRunsAtStreamPrecisionBeforeTheDepthChange) {
-  // 10-bit 4:4:4 into '2vuy', width 2, Cb 1000 then 1003.
-  const uint32_t cb[] = {1000, 1003};
-  const PairPixels p = PairFilterPixels(0, 2);
-  EXPECT_EQ((ConvertYCbCrChroma<Kind::YCbCr10bv444, kVarnoPixel2vuy>(FilterPairChroma(cb[p.prev], cb[p.even], cb[p.odd]))),
-            250u);
+  // 10-bit 4:4:4 into '2vuy', width 2, Cb 1000 then 1003: Cb 250.
+  const std::vector<uint8_t> row = RowAsPairs<Kind::YCbCr10bv444, kVarnoPixel2vuy>({{64, 1000, 512}, {940, 1003, 512}});
+  EXPECT_EQ(row, (std::vector<uint8_t>{250, 16, 128, 235}));
   // Equal to (C0 + 2 C1 + C2 + 2) >> 4, not + 8: (1 + 2 + 1 + 2) >> 4 = 0.
   EXPECT_EQ((ConvertYCbCrChroma<Kind::YCbCr10bv444, kVarnoPixelUYVY>(FilterPairChroma(1, 1, 1))), 0u);
   EXPECT_EQ((ConvertYCbCrChroma<Kind::YCbCr10bv444, kVarnoPixelUYVY>(FilterPairChroma(512, 512, 512))), 128u);

@@ -182,7 +182,7 @@ TEST(YCbCrToRgb, SweepStaysWithinRoundingOfTheExactConversion) {
       for (uint32_t vs : {0u, 1u, 2u}) {
         SCOPED_TRACE(testing::Message() << "source " << int(source) << " dest 0x" << std::hex << dest << " standard "
                                         << vs);
-        const RgbTarget t = SelectRgbTarget(ten ? 10 : 8, dest);
+        const RgbTarget t = SelectRgbTarget(ten ? Kind::YCbCr10bv444 : Kind::YCbCr8bv444, dest);
         const bool biased = t.rule == Rounding::BiasedTruncation;
         const test::StandardWeights w = test::FlooredWeights(vs, S);
         double worstInGamut = 0;

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "colour/convert_ycbcr.h"
 #include "colour/stores.h"
 #include "support/guarded_dest.h"
 
@@ -152,6 +153,49 @@ TEST(Stores, HalfStepChromaKeepsItsNinthBit) {
                                                             {"08 48 A0 FF"});
   expectUnits<StoreFor<kVarnoPixelV416, Kind::YCbCrA8bv4224>>(kVarnoPixelV416, 1, std::vector<U4>{{0x81, 0x101, 0x1FF, 0xEB}},
                                                               {"80 FF 80 80 00 81 00 EB"});
+}
+
+// 8-bit 4:2:2 pairs into a 4:4:4 layout composed as a routine does it: even
+// pixels take their pair's chroma, odd pixels the exact mean with the next
+// pair (the last pair its own); both reach the 9-bit chroma slot alike.
+template <uint32_t Dest, Kind K>
+std::vector<uint8_t> pairsAsPixels(const std::vector<U4>& pairs) {
+  using S = StoreFor<Dest, K>;
+  std::vector<uint8_t> row(size_t(S::kUnitBytes) * 2 * pairs.size());
+  S s(row.data());
+  auto put = [&](uint32_t y, uint32_t cb, uint32_t cr) {
+    if constexpr (S::kAlpha) s.put(ConvertYCbCrLuma<K, Dest>(y), cb, cr, S::alphaFill(1));
+    else s.put(ConvertYCbCrLuma<K, Dest>(y), cb, cr);
+  };
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    const U4& p = pairs[k];  // Y'0, Cb, Y'1, Cr
+    const U4& next = pairs[size_t(OddChromaPartner(int(k), int(pairs.size())))];
+    put(p[0], ConvertYCbCrChroma<K, Dest>(p[1]), ConvertYCbCrChroma<K, Dest>(p[3]));
+    put(p[2], ConvertOddChroma<K, Dest>(p[1], next[1]), ConvertOddChroma<K, Dest>(p[3], next[3]));
+  }
+  s.finish();
+  return row;
+}
+
+TEST(Stores, EvenAndOddChromaShareTheNinthBitSlot) {
+  const std::vector<U4> pairs = {{0x10, 100, 0x11, 50}, {0x12, 101, 0x13, 53}};
+  // 'v410' words, little-endian: Cr 31-22, Y' 21-12, Cb 11-2.
+  const std::vector<uint8_t> v410 = pairsAsPixels<kVarnoPixelv410, Kind::YCbCr8bv422>(pairs);
+  const uint32_t cb[] = {400, 402, 404, 404}, cr[] = {200, 206, 212, 212}, y[] = {0x40, 0x44, 0x48, 0x4C};
+  for (size_t i = 0; i < 4; ++i) {
+    const uint32_t w = uint32_t(v410[4 * i]) | uint32_t(v410[4 * i + 1]) << 8 | uint32_t(v410[4 * i + 2]) << 16 |
+                       uint32_t(v410[4 * i + 3]) << 24;
+    EXPECT_EQ(w >> 2 & 0x3FF, cb[i]) << "pixel " << i;
+    EXPECT_EQ(w >> 12 & 0x3FF, y[i]) << "pixel " << i;
+    EXPECT_EQ(w >> 22, cr[i]) << "pixel " << i;
+    EXPECT_EQ(w & 3, 0u) << "pixel " << i;
+  }
+  // 'V416': LE16 Cr, Cb, Y', A.
+  EXPECT_EQ(hex(pairsAsPixels<kVarnoPixelV416, Kind::YCbCr8bv422>(pairs)),
+            "00 32 00 64 00 10 00 EB "
+            "80 33 80 64 00 11 00 EB "
+            "00 35 00 65 00 12 00 EB "
+            "00 35 00 65 00 13 00 EB");
 }
 
 // 8-bit pairs, width 3: the last pair's Y'1 is the pad luma the caller gives.
@@ -309,23 +353,54 @@ TEST(Stores, FullScaleFollowsTheSourceClass) {
   static_assert(fixedPrecision(kVarnoPixelv216) == Prec{});  // depends on the stream
 }
 
-constexpr uint32_t filter121(uint32_t prev, uint32_t even, uint32_t odd) {
-  return (prev + 2 * even + odd + 2) >> 2;
-}
-
 // A pixel source into a 4:2:2 layout: pairs are filtered from pixels
 // 2k - 1, 2k, 2k + 1, and an odd width repeats its last pixel.
 TEST(Stores, PixelSourceWritesWholePairs) {
-  using S = PixelPairs<Store<kVarnoPixelyuvs>, filter121>;
+  using S = PixelPairs<Store<kVarnoPixelyuvs>>;
   const std::vector<U3> px = {{0x10, 10, 200}, {0x11, 20, 100}, {0x12, 40, 50}, {0x13, 80, 24}, {0x14, 160, 12}};
   expectRows<S>(kVarnoPixelyuvs, 5, std::vector<std::vector<U3>>{px},
                 {"10 0D 11 AF 12 2D 13 38 14 8C 14 0F"});
   expectRows<S>(kVarnoPixelyuvs, 4, std::vector<std::vector<U3>>{{px.begin(), px.end() - 1}},
                 {"10 0D 11 AF 12 2D 13 38"});
   // Width 1 into 'v210': one pair of the pixel twice, in two words.
-  using V = PixelPairs<StoreFor<kVarnoPixelv210, Kind::RGB10bf>, filter121>;
+  using V = PixelPairs<StoreFor<kVarnoPixelv210, Kind::RGB10bf>>;
   expectRows<V>(kVarnoPixelv210, 1, std::vector<std::vector<U3>>{{{0x100, 0x200, 0x300}}},
                 {"00 02 04 30 00 01 00 00"});
+}
+
+// The pixels that make pair k of a row of `width`: the filter's left
+// neighbour, the even and the odd pixel (luma and chroma alike). A probe
+// filter records its arguments, pixel i carrying i in every slot, into
+// 'v216' words of 16 significant bits.
+constexpr uint32_t recordPixels(uint32_t prev, uint32_t even, uint32_t odd) { return prev << 8 | even << 4 | odd; }
+
+TEST(Stores, PixelPairsTakeTheirEdgesFromTheRow) {
+  struct Case {
+    int k, width;
+    uint32_t prev, even, odd;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 0, 0},  // width 1: the pixel's own chroma, Y'1 = Y'0
+      {0, 2, 0, 0, 1},  // width 2: (3 C0 + C1 + 2) >> 2
+      {1, 3, 1, 2, 2},  // width 3: (C1 + 3 C2 + 2) >> 2, Y'1 repeats pixel 2
+      {1, 4, 1, 2, 3},
+      {3, 7, 5, 6, 6},
+      {3, 8, 5, 6, 7},
+  };
+  using S = PixelPairs<Store<kVarnoPixelv216, Prec{16, 16, 16, 16}>, recordPixels>;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pair " << c.k << " of width " << c.width);
+    std::vector<uint8_t> row(stored(kVarnoPixelv216, c.width) + 2, 0xEE);
+    S s(row.data());
+    for (uint32_t i = 0; i < uint32_t(c.width); ++i) s.put(i, i, i);
+    s.finish();
+    auto word = [&](int i) { return uint32_t(row[size_t(8 * c.k + 2 * i)] | row[size_t(8 * c.k + 2 * i + 1)] << 8); };
+    EXPECT_EQ(word(0), recordPixels(c.prev, c.even, c.odd));  // Cb
+    EXPECT_EQ(word(1), c.even);                                // Y'0
+    EXPECT_EQ(word(2), recordPixels(c.prev, c.even, c.odd));  // Cr
+    EXPECT_EQ(word(3), c.odd);                                 // Y'1
+    EXPECT_EQ(row[row.size() - 2], 0xEE);                      // whole pairs, nothing more
+  }
 }
 
 }  // namespace
