@@ -118,12 +118,13 @@ std::vector<uint8_t> frameHeader(Kind kind, Scan scan, const HeaderForm& form) {
 }
 
 EncodedFrame encodeRows(Kind kind, Scan scan, const std::vector<RowValues>& rows,
-                        const HeaderForm& header, uint32_t leadingWords) {
+                        const HeaderForm& header, uint32_t leadingWords, uint32_t gapBits) {
   const StreamRules r = streamRules(kind);
   const CodeSetId set = codeSetOf(kind, scan);
   BitWriter bw;
   for (uint32_t i = 0; i < leadingWords; ++i) bw.put(0, 32);
   for (uint8_t b : frameHeader(kind, scan, header)) bw.put(b, 8);
+  for (uint32_t i = 0; i < gapBits; ++i) bw.put(0, 1);
   EncodedFrame out;
   out.bitsStart = bw.count();
   for (const RowValues& row : rows) {
@@ -146,64 +147,99 @@ EncodedFrame encodeRows(Kind kind, Scan scan, const std::vector<RowValues>& rows
   return out;
 }
 
+namespace {
+
+// The residual symbols of a coded row y of f.
+std::vector<uint16_t> residualRow(const FrameSamples& f, Scan scan, int y, const Planes& cur,
+                                  const Planes& above) {
+  const StreamRules r = streamRules(f.kind);
+  const bool progressive = scan == Scan::Progressive;
+  const int mod = 1 << r.bits;
+  std::vector<uint16_t> out;
+  for (int u = 0; u < f.units(); ++u) {
+    int chain = 0;  // the colour-difference chain: own residual of the sample before
+    for (int s = 0; s < r.samples; ++s) {
+      const SampleRule& rule = r.s[s];
+      const PlanePos pp = planePos(r, u, s);
+      const std::vector<int>& row = cur[pp.plane];
+      int pred;
+      if (progressive && y > 0) {
+        const std::vector<int>& up = above[pp.plane];
+        const int a = up[pp.pos];
+        if (pp.pos == 0) {
+          pred = a;
+        } else {
+          const int l = row[pp.pos - 1], c = up[pp.pos - 1];
+          const bool chroma = r.model == Model::YCbCr422 && (rule.field == 1 || rule.field == 3);
+          pred = chroma ? a + floorDiv(l - c, 2) : floorDiv(3 * l + 3 * a - 2 * c, 4);
+        }
+      } else if (pp.pos > 0) {
+        pred = row[pp.pos - 1];
+      } else if (!progressive && r.seeded && y > 0) {
+        pred = above[pp.plane][0];
+      } else {
+        pred = progressive ? rule.startProgressive : rule.startInterlaced;
+      }
+      int e = ((row[pp.pos] - pred) % mod + mod) % mod;
+      if (rule.chain) {
+        const int own = e;
+        e = ((own - chain) % mod + mod) % mod;
+        chain = own;
+      }
+      out.push_back(uint16_t(e));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 EncodedFrame encodeFrame(const FrameSamples& f, const FrameLayout& layout) {
   const StreamRules r = streamRules(f.kind);
-  const bool progressive = layout.scan == Scan::Progressive;
-  const int mod = 1 << r.bits;
+  const CodeSetId set = codeSetOf(f.kind, layout.scan);
   std::vector<RowValues> rows(f.height);
   Planes above;
   for (int y = 0; y < f.height; ++y) {
     RowValues& out = rows[y];
     out.coding = size_t(y) < layout.rows.size() ? layout.rows[y] : RowCoding::Coded;
     const Planes cur = planesOf(f, y);
-    for (int u = 0; u < f.units(); ++u) {
-      int chain = 0;  // the colour-difference chain: residual of the sample before
-      for (int s = 0; s < r.samples; ++s) {
-        const int stored = f.at(y, u, s);
-        if (out.coding == RowCoding::Raw) {
-          out.values.push_back(uint16_t(stored));
-          continue;
-        }
-        const SampleRule& rule = r.s[s];
-        const PlanePos pp = planePos(r, u, s);
-        const std::vector<int>& row = cur[pp.plane];
-        int pred;
-        if (progressive && y > 0) {
-          const std::vector<int>& up = above[pp.plane];
-          const int a = up[pp.pos];
-          if (pp.pos == 0) {
-            pred = a;
-          } else {
-            const int l = row[pp.pos - 1], c = up[pp.pos - 1];
-            const bool chroma = r.model == Model::YCbCr422 && (rule.field == 1 || rule.field == 3);
-            pred = chroma ? a + floorDiv(l - c, 2) : floorDiv(3 * l + 3 * a - 2 * c, 4);
-          }
-        } else if (pp.pos > 0) {
-          pred = row[pp.pos - 1];
-        } else if (!progressive && r.seeded && y > 0) {
-          pred = above[pp.plane][0];
-        } else {
-          pred = progressive ? rule.startProgressive : rule.startInterlaced;
-        }
-        const int value = rule.offsetBinary ? int8_t(uint8_t(stored)) : stored;
-        int e = ((value - pred) % mod + mod) % mod;
-        if (rule.chain) {
-          const int own = e;
-          e = ((own - chain) % mod + mod) % mod;
-          chain = own;
-        }
-        out.values.push_back(uint16_t(e));
-      }
+    if (out.coding == RowCoding::Coded) {
+      out.values = residualRow(f, layout.scan, y, cur, above);
+      uint64_t bits = 0;
+      for (size_t i = 0; i < out.values.size(); ++i)
+        bits += codeword(set, r.s[i % r.samples].primary, out.values[i]).length;
+      if (layout.rawWhenShorter && bits > uint64_t(r.bits) * out.values.size()) out.coding = RowCoding::Raw;
     }
+    if (out.coding == RowCoding::Raw) out.values.assign(f.v.begin() + ptrdiff_t(y) * f.rowValues(),
+                                                        f.v.begin() + ptrdiff_t(y + 1) * f.rowValues());
     above = cur;
   }
-  return encodeRows(f.kind, layout.scan, rows, layout.header, layout.leadingWords);
+  return encodeRows(f.kind, layout.scan, rows, layout.header, layout.leadingWords, layout.gapBits);
 }
 
 FrameSamples randomSamples(Kind kind, int width, int height, std::mt19937& rng) {
   FrameSamples f(kind, width, height);
-  const uint32_t mask = (1u << kindInfo(kind).bits) - 1;
-  for (uint16_t& v : f.v) v = uint16_t(rng() & mask);
+  const StreamRules r = streamRules(kind);
+  const int top = (1 << r.bits) - 1, step = 1 << (r.bits - 7);
+  Planes above, cur;
+  for (int y = 0; y < height; ++y) {
+    for (auto& p : cur) p.assign(2 * f.units(), 0);
+    for (int u = 0; u < f.units(); ++u)
+      for (int s = 0; s < r.samples; ++s) {
+        // Small steps from the neighbours in the sample's own plane, with one
+        // value in twenty anywhere in the range.
+        const PlanePos pp = planePos(r, u, s);
+        const bool left = pp.pos > 0, up = y > 0;
+        int ref = int(rng() & top);
+        if (left && up) ref = (cur[pp.plane][pp.pos - 1] + above[pp.plane][pp.pos]) / 2;
+        else if (left) ref = cur[pp.plane][pp.pos - 1];
+        else if (up) ref = above[pp.plane][pp.pos];
+        const int v = (rng() % 20 ? ref + int(rng() % (2 * step + 1)) - step : int(rng())) & top;
+        cur[pp.plane][pp.pos] = v;
+        f.at(y, u, s) = uint16_t(v);
+      }
+    std::swap(above, cur);
+  }
   return f;
 }
 

@@ -44,6 +44,10 @@ struct FrameLayout {
   std::vector<RowCoding> rows;  // per row; missing rows are coded
   HeaderForm header;
   uint32_t leadingWords = 0;    // words before the header (the caller's word offset)
+  uint32_t gapBits = 0;         // zero bits between the header and the rows
+  // A coded row longer than its raw form is written raw, as an encoder does,
+  // so that the frame stays within its read bound.
+  bool rawWhenShorter = true;
 };
 
 struct EncodedFrame {
@@ -63,7 +67,8 @@ struct RowValues {
 EncodedFrame encodeFrame(const FrameSamples& samples, const FrameLayout& layout);
 // A frame from row values as given (no prediction involved).
 EncodedFrame encodeRows(Kind kind, Scan scan, const std::vector<RowValues>& rows,
-                        const HeaderForm& header = {}, uint32_t leadingWords = 0);
+                        const HeaderForm& header = {}, uint32_t leadingWords = 0,
+                        uint32_t gapBits = 0);
 // The 20-byte frame header.
 std::vector<uint8_t> frameHeader(Kind kind, Scan scan, const HeaderForm& form = {});
 
@@ -75,7 +80,8 @@ struct Codeword {
 };
 Codeword codeword(CodeSetId set, bool primary, uint32_t symbol);
 
-// Random pictures: uniform samples, or smooth gradients with mild noise.
+// Random pictures: rough content (small random steps with frequent outliers
+// over the whole range), or smooth gradients with mild noise.
 FrameSamples randomSamples(Kind kind, int width, int height, std::mt19937& rng);
 FrameSamples naturalSamples(Kind kind, int width, int height, uint32_t seed);
 
