@@ -71,12 +71,8 @@ class BitReader {
 
   // The position handed back: the word that holds the next unread bit and the
   // bits of it already consumed.
-  void finish(int32_t* wordOffset, uint32_t* bitOffset) const {
-    *wordOffset = int32_t(wordIndex());
-    *bitOffset = bitPos_;
-  }
-
   int64_t wordIndex() const { return (wordPtr_ - frame_) / 4; }
+  uint32_t bitPos() const { return bitPos_; }
   // Byte offset, from the frame, just past the word that holds the next unread bit.
   int64_t endOfCurrentWord() const { return (wordPtr_ - frame_) + 4; }
   // Bit number of the next unread bit, counted from the frame.

@@ -189,11 +189,12 @@ struct Residual {
 // up to 8 bits, two for longer ones.
 template <int Half>
 inline Residual decodeResidual(const uint16_t* t, uint64_t window) {
-  const uint32_t i = uint32_t(window >> 56);
+  // Indices in pointer width, so they fold into the addressing.
+  const size_t i = size_t(window >> 56);
   uint32_t length = t[4 * i + 2 * Half];
   uint32_t symbol = t[4 * i + 2 * Half + 1];
   if (length > 8) [[unlikely]] {
-    const uint32_t e = t[1024 + 256 * (length - 9) + (uint32_t(window >> 48) & 255)];
+    const uint32_t e = t[1024 + 256 * (size_t(length) - 9) + (size_t(window >> 48) & 255)];
     symbol += e & 255;
     length = e >> 8;
   }

@@ -11,11 +11,19 @@
 //   void put(const Unit&);             each unit of the row, left to right;
 //                                      Unit is PixelRGB, Pixel444 or Pair422
 //   void finish();                     end of the row (flush held-back pixels)
+// and may provide
+//   static constexpr std::array<int8_t, 6> kLineOrder;   the unit record's
+//                                      fields (member indices) in the order
+//                                      the line buffer holds them (default:
+//                                      declaration order); a writer that stores
+//                                      the samples unchanged gives its own byte
+//                                      order, so one packed value serves both
 // The writer sees only decoded samples; what later rows predict from is kept
 // by the row decoder itself (line buffer, row-start seed), never read back
 // from the destination.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -32,9 +40,13 @@ namespace varno {
 
 namespace core_detail {
 
+// The row loops are written with small lambdas; they must all inline into
+// one function so the reader and the row state stay in registers.
+#define VARNO_INLINE __attribute__((always_inline))
+
 template <int N, class F>
-inline void forEach(F&& f) {
-  [&]<int... I>(std::integer_sequence<int, I...>) { (f.template operator()<I>(), ...); }(
+VARNO_INLINE inline void forEach(F&& f) {
+  [&]<int... I>(std::integer_sequence<int, I...>) VARNO_INLINE { (f.template operator()<I>(), ...); }(
       std::make_integer_sequence<int, N>{});
 }
 
@@ -63,7 +75,13 @@ constexpr int rawGroups(const StreamRules& r) { return r.bits * r.samples <= 32 
 }  // namespace core_detail
 
 // The constants of one (kind, scan, writer) row decoder.
-template <Kind K, Scan S, bool KeepAlpha>
+template <class W>
+constexpr std::array<int8_t, 6> lineOrderOf() {
+  if constexpr (requires { W::kLineOrder; }) return W::kLineOrder;
+  else return {0, 1, 2, 3, 4, 5};
+}
+
+template <Kind K, Scan S, bool KeepAlpha, std::array<int8_t, 6> LineOrder = std::array<int8_t, 6>{0, 1, 2, 3, 4, 5}>
 struct RowShape {
   static constexpr StreamRules R = streamRules(K);
   static constexpr int N = R.samples;
@@ -81,10 +99,16 @@ struct RowShape {
   // 8-bit kinds and 16-bit words for 10-bit ones, 4 or 6 per unit.
   using Elem = std::conditional_t<R.bits == 8, uint8_t, uint16_t>;
   static constexpr int kSlots = kKept <= 4 ? 4 : 6;
+  // Position of sample s among the unit's line-buffer slots: its field's
+  // place in LineOrder, counting only the fields kept.
   static constexpr int slot(int s) {
     int k = 0;
-    for (int i = 0; i < s; ++i) k += kept(i);
-    return k;
+    for (int f : LineOrder) {
+      if (f == R.s[s].field) return k;
+      for (int t = 0; t < N; ++t)
+        if (R.s[t].field == f && kept(t)) ++k;
+    }
+    return -1;
   }
   static constexpr Kind kLineKind = KeepAlpha ? K : withoutAlpha(K);
   static constexpr uint16_t start(int s) {
@@ -101,7 +125,7 @@ template <Kind K, Scan S, class W>
 int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t pending,
                    const char* name) {
   using namespace core_detail;
-  using Shape = RowShape<K, S, W::kAlpha>;
+  using Shape = RowShape<K, S, W::kAlpha, lineOrderOf<W>()>;
   using Unit = typename UnitOf<Shape::R.model>::type;
   using Elem = typename Shape::Elem;
   constexpr int N = Shape::N;
@@ -122,8 +146,8 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   const uintptr_t hi = up ? base + uint64_t(int64_t(height) - 2) * rowStep : base + uint64_t(height) * rowStep;
 
   // Reader, its bounds and the read limit.
-  const uint32_t bitOffset = *a.bitOffset;
-  const int64_t startWord = int64_t(*a.wordOffset) + (bitOffset >> 5);
+  const uint32_t bitOffset = readCell(a.bitOffset);
+  const int64_t startWord = int64_t(readCell(a.wordOffset)) + (bitOffset >> 5);
   const uint8_t* end = a.frameEnd ? a.frameEnd
                                   : a.frame + 4 * startWord + readableSpanBytes(K, width, height);
   BitReader br;
@@ -146,21 +170,21 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
 
   // Per-sample helpers over units held as stream-order arrays.
   using Samples = uint32_t[N];
-  auto loadLine = [&](uint32_t x, Samples& v) {
+  auto loadLine = [&](uint32_t x, Samples& v) VARNO_INLINE {
     const Elem* e = line + size_t(x) * Shape::kSlots;
-    forEach<N>([&]<int s>() {
+    forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (Shape::kept(s)) v[s] = e[Shape::slot(s)];
     });
   };
-  auto storeLine = [&](uint32_t x, const Samples& v) {
+  auto storeLine = [&](uint32_t x, const Samples& v) VARNO_INLINE {
     Elem* e = line + size_t(x) * Shape::kSlots;
-    forEach<N>([&]<int s>() {
+    forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (Shape::kept(s)) e[Shape::slot(s)] = Elem(v[s]);
     });
   };
-  auto emit = [&](W& w, const Samples& v) {
+  auto emit = [&](W& w, const Samples& v) VARNO_INLINE {
     Unit u{};
-    forEach<N>([&]<int s>() {
+    forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (Shape::kept(s)) {
         constexpr uint32_t flip = Shape::R.s[s].offsetBinary ? 1u << (Shape::R.bits - 1) : 0;
         u.*Fields<Unit>::m[Shape::R.s[s].field] = int32_t(v[s] ^ flip);
@@ -168,43 +192,36 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     });
     w.put(u);
   };
-  // The residual symbols of one coded unit, two codewords per window.
-  auto residuals = [&](Samples& res) {
-    forEach<(N + 1) / 2>([&]<int g>() {
-      constexpr int s0 = 2 * g, s1 = 2 * g + 1;
-      const Residual r0 = decodeResidual<half(s0)>(table, br.window64());
-      br.skip(r0.length);
-      res[s0] = r0.symbol;
-      if constexpr (s1 < N) {
-        const Residual r1 = decodeResidual<half(s1)>(table, br.window64());
-        br.skip(r1.length);
-        res[s1] = r1.symbol;
-      }
-      br.settle();
-    });
-  };
-  // Reconstruction: prediction plus residual (with the RGB chain) mod 2^n.
-  // pred(s, cur) gives the prediction of sample s given the samples so far.
-  auto reconstruct = [&](Samples& cur, const Samples& res, auto&& pred) {
+  // One coded unit: each sample's codeword, two per window, reconstructed as
+  // prediction plus residual (with the RGB chain) mod 2^n as soon as it is
+  // read. pred<s>(cur) gives the prediction of sample s from the samples so far.
+  auto codedUnit = [&](Samples& cur, auto&& pred) VARNO_INLINE {
     uint32_t acc = 0;
-    forEach<N>([&]<int s>() {
+    auto sample = [&]<int s>() VARNO_INLINE {
+      const Residual res = decodeResidual<half(s)>(table, br.window64());
+      br.skip(res.length);
       if constexpr (Shape::kept(s)) {
-        uint32_t r = res[s];
+        uint32_t r = res.symbol;
         if constexpr (Shape::R.s[s].chain) {
           acc += r;
           r = acc;
         }
         cur[s] = uint32_t(pred.template operator()<s>(cur) + int32_t(r)) & kMask;
       }
+    };
+    forEach<(N + 1) / 2>([&]<int g>() VARNO_INLINE {
+      sample.template operator()<2 * g>();
+      if constexpr (2 * g + 1 < N) sample.template operator()<2 * g + 1>();
+      br.settle();
     });
   };
-  auto rawUnit = [&](Samples& cur) {
+  auto rawUnit = [&](Samples& cur) VARNO_INLINE {
     constexpr int groups = rawGroups(Shape::R);
     constexpr int per = N / groups;
-    forEach<groups>([&]<int g>() {
+    forEach<groups>([&]<int g>() VARNO_INLINE {
       const uint32_t v = br.peek(per * Shape::R.bits);
       br.consume(per * Shape::R.bits);
-      forEach<per>([&]<int j>() {
+      forEach<per>([&]<int j>() VARNO_INLINE {
         constexpr int s = g * per + j;
         if constexpr (Shape::kept(s)) {
           constexpr uint32_t flip = Shape::R.s[s].offsetBinary ? 1u << (Shape::R.bits - 1) : 0;
@@ -215,68 +232,67 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   };
 
   // The first unit of the previous row (interlaced rows of a seeded kind).
+  constexpr bool kSeeded = !kProgressive && Shape::R.seeded;
   Samples seed{};
+  // Runs unit(x) over the row; keeps the first unit as the next row's seed.
+  auto units_ = [&](const Samples& cur, auto&& unit) VARNO_INLINE {
+    unit(0u);
+    if constexpr (kSeeded) forEach<N>([&]<int s>() VARNO_INLINE { seed[s] = cur[s]; });
+    for (uint32_t x = 1; x < units; ++x) unit(x);
+  };
+
   for (uint32_t r = 0; r < height; ++r) {
     const bool raw = br.peek(1);
     br.consume(1);
     W w(reinterpret_cast<uint8_t*>(row), ctx);
-    Samples cur{}, prev{}, res{};
+    // left[s], upLeft[s]: L and C of a sample whose left neighbour lies in
+    // the previous unit.
+    Samples cur{}, above{}, left{}, upLeft{};
     if (raw) {
-      for (uint32_t x = 0; x < units; ++x) {
+      units_(cur, [&](uint32_t x) VARNO_INLINE {
         rawUnit(cur);
         if constexpr (kProgressive) storeLine(x, cur);
-        if (x == 0) std::copy(cur, cur + N, seed);
         emit(w, cur);
-      }
-    } else if (kProgressive && r > 0) {
-      // Gradient rows. Unit 0: a sample whose left lies in the previous unit
-      // has L = C = A, so both predictors give A.
-      Samples above{}, aboveLeft{};
-      loadLine(0, above);
-      residuals(res);
-      reconstruct(cur, res, [&]<int s>(const Samples& c) -> int32_t {
-        if constexpr (Shape::R.s[s].leftInUnit) {
-          return gradientPredictor(c[Shape::R.s[s].left], above[s], above[Shape::R.s[s].left]);
-        } else {
-          return int32_t(above[s]);
-        }
       });
-      storeLine(0, cur);
-      emit(w, cur);
-      for (uint32_t x = 1; x < units; ++x) {
-        std::copy(cur, cur + N, prev);
-        std::copy(above, above + N, aboveLeft);
-        loadLine(x, above);
-        residuals(res);
-        reconstruct(cur, res, [&]<int s>(const Samples& c) -> int32_t {
+    } else if (kProgressive && r > 0) {
+      // Gradient rows. In unit 0 L = C = A, so both predictors give A.
+      loadLine(0, above);
+      forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
+      for (uint32_t x = 0;;) {
+        codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
-          const int32_t l = int32_t(q.leftInUnit ? c[q.left] : prev[q.left]);
-          const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : aboveLeft[q.left]);
+          const int32_t l = int32_t(q.leftInUnit ? c[q.left] : left[s]);
+          const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : upLeft[s]);
           if constexpr (q.chroma) return chromaPredictor(l, int32_t(above[s]), cc);
           else return gradientPredictor(l, int32_t(above[s]), cc);
         });
+        forEach<N>([&]<int s>() VARNO_INLINE {
+          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
+            left[s] = cur[Shape::R.s[s].left];
+            upLeft[s] = above[Shape::R.s[s].left];
+          }
+        });
         storeLine(x, cur);
         emit(w, cur);
+        if (++x == units) break;
+        loadLine(x, above);
       }
     } else {
-      // Left-only rows: progressive row 0 and every interlaced coded row. The
-      // unit before the first holds the row start where the left neighbours
-      // of the first unit are read.
-      const bool seeded = !kProgressive && Shape::R.seeded && r > 0;
-      forEach<N>([&]<int s>() {
-        if constexpr (!Shape::R.s[s].leftInUnit) prev[Shape::R.s[s].left] = seeded ? seed[s] : Shape::start(s);
-      });
-      for (uint32_t x = 0; x < units; ++x) {
-        residuals(res);
-        reconstruct(cur, res, [&]<int s>(const Samples& c) -> int32_t {
+      // Left-only rows: progressive row 0 and every interlaced coded row,
+      // the first unit predicted from the row start.
+      const bool seeded = kSeeded && r > 0;
+      forEach<N>([&]<int s>() VARNO_INLINE { left[s] = seeded ? seed[s] : Shape::start(s); });
+      units_(cur, [&](uint32_t x) VARNO_INLINE {
+        codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
-          return int32_t(q.leftInUnit ? c[q.left] : prev[q.left]);
+          return int32_t(q.leftInUnit ? c[q.left] : left[s]);
+        });
+        forEach<N>([&]<int s>() VARNO_INLINE {
+          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) left[s] = cur[Shape::R.s[s].left];
         });
         if constexpr (kProgressive) storeLine(x, cur);
-        if (x == 0) std::copy(cur, cur + N, seed);
         emit(w, cur);
-        std::copy(cur, cur + N, prev);
-      }
+      });
     }
     w.finish();
 
@@ -293,7 +309,8 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     }
     row = next;
   }
-  br.finish(a.wordOffset, a.bitOffset);
+  writeCell(a.wordOffset, int32_t(br.wordIndex()));
+  writeCell(a.bitOffset, br.bitPos());
   return pending;
 }
 

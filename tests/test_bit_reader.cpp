@@ -27,12 +27,9 @@ TEST(BitReader, BitOffsetBeyondAWordCountsAsWords) {
   br.begin(f.data(), 3 + (37 >> 5), 37 & 31, f.data() + f.size());
   EXPECT_EQ(br.window(), wordAt(f, 4) << 5 | wordAt(f, 5) >> 27);
   EXPECT_EQ(br.bitIndex(), 4 * 32 + 5);
-  int32_t w = -1;
-  uint32_t b = 99;
   br.consume(27);  // to the word boundary
-  br.finish(&w, &b);
-  EXPECT_EQ(w, 5);
-  EXPECT_EQ(b, 0u);
+  EXPECT_EQ(br.wordIndex(), 5);
+  EXPECT_EQ(br.bitPos(), 0u);
   EXPECT_EQ(br.window(), wordAt(f, 5));
 }
 

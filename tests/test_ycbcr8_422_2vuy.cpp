@@ -153,7 +153,7 @@ TEST(YCbCr8bv422To2vuy, WarningsComeAfterACompleteDecode) {
   alignas(4) uint8_t cells[12] = {};
   auto* word = reinterpret_cast<int32_t*>(cells);
   uint32_t* bit = reinterpret_cast<uint32_t*>(cells + 5);
-  *bit = 0;
+  std::memset(cells, 0, sizeof cells);
   EXPECT_EQ(VarnoAnyDecode(kVarnoPixel2vuy, 9, 4, storedRow(9), dest.data(), 0, word, bit, frame.data(), 0,
                            line.data()),
             DecodeErrBitOffsetAlign);

@@ -130,6 +130,7 @@ EncodedFrame encodeRows(Kind kind, Scan scan, const std::vector<RowValues>& rows
   for (const RowValues& row : rows) {
     if (row.values.size() % r.samples) throw std::invalid_argument("row of partial units");
     bw.put(row.coding == RowCoding::Raw, 1);
+    out.rows.push_back(row.coding);
     for (size_t i = 0; i < row.values.size(); ++i) {
       const uint32_t v = row.values[i];
       if (v >> r.bits) throw std::invalid_argument("value out of range");

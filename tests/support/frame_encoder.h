@@ -54,6 +54,7 @@ struct EncodedFrame {
   std::vector<uint8_t> bytes;  // leading words, header, bitstream padded to whole words
   uint64_t bitsStart = 0;      // bit number where the bitstream starts
   uint64_t bitsEnd = 0;        // bit number just after the last row
+  std::vector<RowCoding> rows; // how each row was written
 };
 
 // One row given directly: raw sample values, or the residual symbols of a
