@@ -62,7 +62,7 @@ class BitReader {
     bitPos_ += k;
   }
   void settle() {
-    if (bitPos_ >= 32) {
+    if (__builtin_expect(bitPos_ >= 32, 0)) {
       bitPos_ -= 32;
       wordPtr_ += 4;
       bits_ |= uint64_t(loadWord(wordPtr_ + 4, end_)) << bitPos_;

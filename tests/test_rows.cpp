@@ -175,6 +175,32 @@ TEST(Kinds422, ProgressiveRowAfterARawRow) {
   EXPECT_EQ(rowOf(u.samples, 1), (std::vector<uint16_t>{100, 0x7F, 103, 0x10, 106, 0xFF, 108, 0x10}));
 }
 
+// Worked rows of the family row decoders: a raw row, then a coded row of
+// the given residuals (samples in stream order).
+TEST(Prediction, WorkedRowsAfterARawRow) {
+  struct Case {
+    Kind kind;
+    int width;
+    std::vector<uint16_t> raw, residuals, want;
+  };
+  const Case cases[] = {
+      // Gradient below zero: floor(-510 / 4) = -128.
+      {Kind::RGB8bf, 2, {255, 255, 255, 0, 0, 0}, {1, 0, 0, 0, 0, 0}, {0, 0, 0, 128, 128, 128}},
+      // Pair 0 repeats the pair above but for Y1 = G(Y0, Y1 above, Y0 above).
+      {Kind::YCbCr10bv422, 2, {100, 300, 200, 400}, {0, 0, 0, 0}, {100, 300, 175, 400}},
+      // G(0, 0, 1023) = -512 and H(0, 0, 1) = -1.
+      {Kind::YCbCr10bv422, 4, {0, 1, 1023, 1, 0, 0, 0, 0}, {0, 1023, 257, 1023, 0, 0, 0, 0}, {0, 0, 0, 0, 512, 1023, 384, 1023}},
+      // Signed chroma: L = 100, C = -100, A = 0 predicts 100.
+      {Kind::YCbCr8bw422, 4, {0, 0x9C, 0, 0, 0, 0, 0, 0}, {0, 200, 0, 0, 0, 0, 0, 0}, {0, 0x64, 0, 0, 0, 0x64, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const auto d = decodeSamples(c.kind, Scan::Progressive, c.width, 2,
+                                 encodeRows(c.kind, Scan::Progressive, {raw(c.raw), coded(c.residuals)}));
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(rowOf(d.samples, 1), c.want) << kindInfo(c.kind).tag;
+  }
+}
+
 // YCbCr10bv422, width 2, bitstream at word 5: positions after raw rows and
 // the read bound on rows of 16-bit codewords.
 TEST(ReadBound, PositionsAndTheInputOverrun) {
