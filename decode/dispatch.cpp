@@ -133,7 +133,7 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
   if (!c.frameData) return fail(DecodeErrNullFrame);
   const EntryRule rule = entryRule(entry);
   const uintptr_t frame = reinterpret_cast<uintptr_t>(c.frameData);
-  const int32_t wordIndex = *c.wordOffset;
+  const int32_t wordIndex = readCell(c.wordOffset);
 
   // The header lies a whole number of words after frameData. With a known
   // length it must lie inside the frame.
@@ -152,15 +152,15 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
   if (!inFamily) unsupported = true;
 
   // 4. Past the header.
-  if (inFamily) *c.wordOffset = int32_t(uint32_t(wordIndex) + 5);
+  if (inFamily) writeCell(c.wordOffset, int32_t(uint32_t(wordIndex) + 5));
 
   // 5. Align the frame down to 4 bytes; the bit index keeps naming the same bit.
   uintptr_t aligned = frame;
   if (const uint32_t m = uint32_t(frame & 3)) {
     aligned = frame - m;
-    uint32_t bit = *c.bitOffset + 8 * m;
+    uint32_t bit = readCell(c.bitOffset) + 8 * m;
     if (bit > 32) aligned += 4, bit -= 32;
-    *c.bitOffset = bit;
+    writeCell(c.bitOffset, bit);
   }
 
   // 6-8. Remembered failure, destination, pair.

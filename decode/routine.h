@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "decode/formats.h"
 
@@ -30,6 +31,19 @@ struct RoutineArgs {
 };
 
 using RoutineFn = int32_t (*)(const RoutineArgs&);
+
+// The position cells need not be aligned (a misaligned cell is a warning and
+// the decode goes on), so they are read and written bytewise.
+template <class T>
+inline T readCell(const T* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <class T>
+inline void writeCell(T* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 // What a family plugs into the dispatch: for each of its pairs, in the order
 // of kPairs from familyRange(f).first, the scalar routine and the twin (null

@@ -1,7 +1,11 @@
-// Routines of this family are not built yet: every pair answers
-// DecodeErrUnsupported until they land.
-#include "decode/routine.h"
+// The routine table of the 8-bit 4:2:2 v family. Routines not built yet are
+// null and answer DecodeErrUnsupported.
+#include "families/ycbcr8_422/routines.h"
 
 namespace varno {
-const FamilyRoutines kRoutinesYCbCr8v422 = {nullptr, nullptr};
+namespace {
+constexpr auto kScalar = routineTable<ycbcr8_422::Scalar, Family::YCbCr8v422>();
+}  // namespace
+
+const FamilyRoutines kRoutinesYCbCr8v422 = {kScalar.data(), nullptr};
 }  // namespace varno

@@ -1,0 +1,75 @@
+// The (stream kind, scan, destination) cases the benchmarks decode, and the
+// generated frames they decode. Adding a case is one line in kBenchCases.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decode/formats.h"
+#include "decode/sizes.h"
+#include "support/frame_encoder.h"
+#include "varno/varno.h"
+
+namespace varno::bench {
+
+struct BenchCase {
+  Kind kind;
+  Scan scan;
+  uint32_t dest;
+};
+
+inline constexpr BenchCase kBenchCases[] = {
+    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixel2vuy},
+    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixel2vuy},
+};
+
+inline std::string kindTag(const BenchCase& c) {
+  return std::string(kindInfo(c.kind).tag) + (c.scan == Scan::Progressive ? "p" : "i");
+}
+inline std::string destTag(const BenchCase& c) {
+  const int d = destIndex(c.dest);
+  return std::string(kindInfo(c.kind).alpha ? kDests[d].tagAlpha : kDests[d].tagNoAlpha);
+}
+
+// One generated frame with everything a decode call needs.
+struct BenchFrame {
+  BenchCase c;
+  int width, height;
+  int32_t rowBytes;
+  std::vector<uint8_t> frame;  // header and bitstream, padded to the readable span
+  uint64_t samples;            // decoded samples per frame
+  uint64_t outBytes;           // destination bytes stored per frame
+  size_t lineBytes;
+  double codedRows;            // share of rows coded (not raw)
+};
+
+// Smooth gradients with mild noise, every row coded unless raw is shorter.
+inline BenchFrame makeBenchFrame(const BenchCase& c, int width = 1920, int height = 1080) {
+  BenchFrame b{c, width, height, 0, {}, 0, 0, 0, 0};
+  const test::FrameSamples pic = test::naturalSamples(c.kind, width, height, 12345);
+  test::FrameLayout layout;
+  layout.scan = c.scan;
+  const test::EncodedFrame f = test::encodeFrame(pic, layout);
+  b.frame = f.bytes;
+  b.frame.resize(std::max<size_t>(b.frame.size(), 20 + readableSpanBytes(c.kind, width, height)), 0);
+  const int64_t row = storedRowBytes(kDests[destIndex(c.dest)], width);
+  b.rowBytes = int32_t((row + 15) & ~int64_t(15));
+  b.samples = uint64_t(unitsPerRow(c.kind, width)) * kindInfo(c.kind).samplesPerUnit * height;
+  b.outBytes = uint64_t(row) * height;
+  b.lineBytes = lineBufferBytes(c.kind, width);
+  int coded = 0;
+  for (test::RowCoding r : f.rows) coded += r == test::RowCoding::Coded;
+  b.codedRows = double(coded) / height;
+  return b;
+}
+
+// Decodes one frame through the generic entry, scalar routines.
+inline int32_t decodeBenchFrame(const BenchFrame& b, uint8_t* dest, void* line) {
+  int32_t word = 0;
+  uint32_t bit = 0;
+  return VarnoAnyDecode(b.c.dest, b.width, b.height, b.rowBytes, dest, 0, &word, &bit, b.frame.data(), 0, line);
+}
+
+}  // namespace varno::bench

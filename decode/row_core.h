@@ -1,0 +1,326 @@
+// The row decoder every decode routine is built from: one template over the
+// stream kind and scan, composed at compile time with a destination writer.
+//
+// A writer W provides:
+//   static constexpr bool kAlpha;      alpha kinds: reconstruct and hand over
+//                                      alpha (false: the alpha samples are
+//                                      consumed but never formed)
+//   struct Context;                    per-call constants of the conversion
+//   static Context context(const RoutineArgs&);
+//   W(uint8_t* rowStart, const Context&);   one writer per destination row
+//   void put(const Unit&);             each unit of the row, left to right;
+//                                      Unit is PixelRGB, Pixel444 or Pair422
+//   void finish();                     end of the row (flush held-back pixels)
+// and may provide
+//   static constexpr std::array<int8_t, 6> kLineOrder;   the unit record's
+//                                      fields (member indices) in the order
+//                                      the line buffer holds them (default:
+//                                      declaration order); a writer that stores
+//                                      the samples unchanged gives its own byte
+//                                      order, so one packed value serves both
+// The writer sees only decoded samples; what later rows predict from is kept
+// by the row decoder itself (line buffer, row-start seed), never read back
+// from the destination.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "decode/bit_reader.h"
+#include "decode/checks.h"
+#include "decode/code_tables.h"
+#include "decode/formats.h"
+#include "decode/routine.h"
+#include "decode/sizes.h"
+#include "decode/stream_rules.h"
+#include "varno/decode.h"
+
+namespace varno {
+
+namespace core_detail {
+
+// The row loops are written with small lambdas; they must all inline into
+// one function so the reader and the row state stay in registers.
+#define VARNO_INLINE __attribute__((always_inline))
+
+template <int N, class F>
+VARNO_INLINE inline void forEach(F&& f) {
+  [&]<int... I>(std::integer_sequence<int, I...>) VARNO_INLINE { (f.template operator()<I>(), ...); }(
+      std::make_integer_sequence<int, N>{});
+}
+
+template <Model M> struct UnitOf;
+template <> struct UnitOf<Model::RGB> { using type = PixelRGB; };
+template <> struct UnitOf<Model::YCbCr444> { using type = Pixel444; };
+template <> struct UnitOf<Model::YCbCr422> { using type = Pair422; };
+
+// The members of each unit record, in declaration order.
+template <class U> struct Fields;
+template <> struct Fields<PixelRGB> {
+  static constexpr int32_t PixelRGB::*m[] = {&PixelRGB::r, &PixelRGB::g, &PixelRGB::b, &PixelRGB::a};
+};
+template <> struct Fields<Pixel444> {
+  static constexpr int32_t Pixel444::*m[] = {&Pixel444::y, &Pixel444::cb, &Pixel444::cr, &Pixel444::a};
+};
+template <> struct Fields<Pair422> {
+  static constexpr int32_t Pair422::*m[] = {&Pair422::y0, &Pair422::cb, &Pair422::y1,
+                                            &Pair422::cr, &Pair422::a0, &Pair422::a1};
+};
+
+// Raw samples are read in groups of at most 32 bits: the whole unit, or two
+// halves of it.
+constexpr int rawGroups(const StreamRules& r) { return r.bits * r.samples <= 32 ? 1 : 2; }
+
+}  // namespace core_detail
+
+// The constants of one (kind, scan, writer) row decoder.
+template <class W>
+constexpr std::array<int8_t, 6> lineOrderOf() {
+  if constexpr (requires { W::kLineOrder; }) return W::kLineOrder;
+  else return {0, 1, 2, 3, 4, 5};
+}
+
+template <Kind K, Scan S, bool KeepAlpha, std::array<int8_t, 6> LineOrder = std::array<int8_t, 6>{0, 1, 2, 3, 4, 5}>
+struct RowShape {
+  static constexpr StreamRules R = streamRules(K);
+  static constexpr int N = R.samples;
+  static constexpr bool kProgressive = S == Scan::Progressive;
+  static constexpr uint32_t kMask = (1u << R.bits) - 1;
+  static constexpr CodeSetId kSet = codeSetOf(K, S);
+  static constexpr int kPrimaryHalf = codeSetSpec(kSet).primaryHalf;
+  static constexpr bool kept(int s) { return !R.s[s].alpha || KeepAlpha; }
+  static constexpr int kKept = [] {
+    int n = 0;
+    for (int s = 0; s < N; ++s) n += kept(s);
+    return n;
+  }();
+  // Line buffer: the kept samples of each unit in stream order, bytes for
+  // 8-bit kinds and 16-bit words for 10-bit ones, 4 or 6 per unit.
+  using Elem = std::conditional_t<R.bits == 8, uint8_t, uint16_t>;
+  static constexpr int kSlots = kKept <= 4 ? 4 : 6;
+  // Position of sample s among the unit's line-buffer slots: its field's
+  // place in LineOrder, counting only the fields kept.
+  static constexpr int slot(int s) {
+    int k = 0;
+    for (int f : LineOrder) {
+      if (f == R.s[s].field) return k;
+      for (int t = 0; t < N; ++t)
+        if (R.s[t].field == f && kept(t)) ++k;
+    }
+    return -1;
+  }
+  static constexpr Kind kLineKind = KeepAlpha ? K : withoutAlpha(K);
+  static constexpr uint16_t start(int s) {
+    const uint16_t v = kProgressive ? R.s[s].startProgressive : R.s[s].startInterlaced;
+    return R.s[s].offsetBinary ? uint16_t(v ^ (1u << (R.bits - 1))) : v;
+  }
+};
+
+// Decodes `height` rows after the argument check passed with `pending` (0 or
+// a warning), writing each through W, and hands back the read position.
+// Results: pending, or 3, 2, 4 from the end-of-row checks (reported through Ha
+// with `name`).
+template <Kind K, Scan S, class W>
+int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t pending,
+                   const char* name) {
+  using namespace core_detail;
+  using Shape = RowShape<K, S, W::kAlpha, lineOrderOf<W>()>;
+  using Unit = typename UnitOf<Shape::R.model>::type;
+  using Elem = typename Shape::Elem;
+  constexpr int N = Shape::N;
+  constexpr uint32_t kMask = Shape::kMask;
+  constexpr bool kProgressive = Shape::kProgressive;
+
+  const uint32_t width = uint32_t(a.width), height = uint32_t(a.height);
+  const uint32_t units = unitsPerRow(K, width);
+
+  // Destination rows, in writing order, and the span the next row start must
+  // lie in: from the second row's start to one row past the last, in full
+  // pointer width (it wraps only where the destination wraps the address space).
+  const uint64_t rowStep = uint64_t(absRowBytes(a.rowBytes));
+  const uintptr_t base = reinterpret_cast<uintptr_t>(a.baseAddr);
+  const bool up = a.rowBytes < 0;
+  uintptr_t row = up ? base + rowStep * (height - 1) : base;
+  const uintptr_t lo = up ? base - rowStep : base + rowStep;
+  const uintptr_t hi = up ? base + uint64_t(int64_t(height) - 2) * rowStep : base + uint64_t(height) * rowStep;
+
+  // Reader, its bounds and the read limit.
+  const uint32_t bitOffset = readCell(a.bitOffset);
+  const int64_t startWord = int64_t(readCell(a.wordOffset)) + (bitOffset >> 5);
+  const uint8_t* end = a.frameEnd ? a.frameEnd
+                                  : a.frame + 4 * startWord + readableSpanBytes(K, width, height);
+  BitReader br;
+  br.begin(a.frame, startWord, bitOffset & 31, end);
+  const int64_t maxBytes = maxFrameBytes(K, width, height);
+  const int64_t endBits = 8 * (end - a.frame);
+
+  // Line buffer (progressive): from the first 4-aligned address.
+  Elem* line = nullptr;
+  uint64_t lineUsed = 0, lineSize = 0;
+  if constexpr (kProgressive) {
+    const uintptr_t lb = reinterpret_cast<uintptr_t>(a.lineBuffer);
+    line = reinterpret_cast<Elem*>(lb + ((0 - lb) & 3));
+    lineUsed = uint64_t(units) * Shape::kSlots * sizeof(Elem);
+    lineSize = lineBufferBytes(Shape::kLineKind, width);
+  }
+
+  const uint16_t* table = codeTable(Shape::kSet);
+  constexpr auto half = [](int s) { return Shape::R.s[s].primary ? Shape::kPrimaryHalf : 1 - Shape::kPrimaryHalf; };
+
+  // Per-sample helpers over units held as stream-order arrays.
+  using Samples = uint32_t[N];
+  auto loadLine = [&](uint32_t x, Samples& v) VARNO_INLINE {
+    const Elem* e = line + size_t(x) * Shape::kSlots;
+    forEach<N>([&]<int s>() VARNO_INLINE {
+      if constexpr (Shape::kept(s)) v[s] = e[Shape::slot(s)];
+    });
+  };
+  auto storeLine = [&](uint32_t x, const Samples& v) VARNO_INLINE {
+    Elem* e = line + size_t(x) * Shape::kSlots;
+    forEach<N>([&]<int s>() VARNO_INLINE {
+      if constexpr (Shape::kept(s)) e[Shape::slot(s)] = Elem(v[s]);
+    });
+  };
+  auto emit = [&](W& w, const Samples& v) VARNO_INLINE {
+    Unit u{};
+    forEach<N>([&]<int s>() VARNO_INLINE {
+      if constexpr (Shape::kept(s)) {
+        constexpr uint32_t flip = Shape::R.s[s].offsetBinary ? 1u << (Shape::R.bits - 1) : 0;
+        u.*Fields<Unit>::m[Shape::R.s[s].field] = int32_t(v[s] ^ flip);
+      }
+    });
+    w.put(u);
+  };
+  // One coded unit: each sample's codeword, two per window, reconstructed as
+  // prediction plus residual (with the RGB chain) mod 2^n as soon as it is
+  // read. pred<s>(cur) gives the prediction of sample s from the samples so far.
+  auto codedUnit = [&](Samples& cur, auto&& pred) VARNO_INLINE {
+    uint32_t acc = 0;
+    auto sample = [&]<int s>() VARNO_INLINE {
+      const Residual res = decodeResidual<half(s)>(table, br.window64());
+      br.skip(res.length);
+      if constexpr (Shape::kept(s)) {
+        uint32_t r = res.symbol;
+        if constexpr (Shape::R.s[s].chain) {
+          acc += r;
+          r = acc;
+        }
+        cur[s] = uint32_t(pred.template operator()<s>(cur) + int32_t(r)) & kMask;
+      }
+    };
+    forEach<(N + 1) / 2>([&]<int g>() VARNO_INLINE {
+      sample.template operator()<2 * g>();
+      if constexpr (2 * g + 1 < N) sample.template operator()<2 * g + 1>();
+      br.settle();
+    });
+  };
+  auto rawUnit = [&](Samples& cur) VARNO_INLINE {
+    constexpr int groups = rawGroups(Shape::R);
+    constexpr int per = N / groups;
+    forEach<groups>([&]<int g>() VARNO_INLINE {
+      const uint32_t v = br.peek(per * Shape::R.bits);
+      br.consume(per * Shape::R.bits);
+      forEach<per>([&]<int j>() VARNO_INLINE {
+        constexpr int s = g * per + j;
+        if constexpr (Shape::kept(s)) {
+          constexpr uint32_t flip = Shape::R.s[s].offsetBinary ? 1u << (Shape::R.bits - 1) : 0;
+          cur[s] = ((v >> ((per - 1 - j) * Shape::R.bits)) & kMask) ^ flip;
+        }
+      });
+    });
+  };
+
+  // The first unit of the previous row (interlaced rows of a seeded kind).
+  constexpr bool kSeeded = !kProgressive && Shape::R.seeded;
+  Samples seed{};
+  // Runs unit(x) over the row; keeps the first unit as the next row's seed.
+  auto units_ = [&](const Samples& cur, auto&& unit) VARNO_INLINE {
+    unit(0u);
+    if constexpr (kSeeded) forEach<N>([&]<int s>() VARNO_INLINE { seed[s] = cur[s]; });
+    for (uint32_t x = 1; x < units; ++x) unit(x);
+  };
+
+  for (uint32_t r = 0; r < height; ++r) {
+    const bool raw = br.peek(1);
+    br.consume(1);
+    W w(reinterpret_cast<uint8_t*>(row), ctx);
+    // left[s], upLeft[s]: L and C of a sample whose left neighbour lies in
+    // the previous unit.
+    Samples cur{}, above{}, left{}, upLeft{};
+    if (raw) {
+      units_(cur, [&](uint32_t x) VARNO_INLINE {
+        rawUnit(cur);
+        if constexpr (kProgressive) storeLine(x, cur);
+        emit(w, cur);
+      });
+    } else if (kProgressive && r > 0) {
+      // Gradient rows. In unit 0 L = C = A, so both predictors give A.
+      loadLine(0, above);
+      forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
+      for (uint32_t x = 0;;) {
+        codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
+          constexpr SampleRule q = Shape::R.s[s];
+          const int32_t l = int32_t(q.leftInUnit ? c[q.left] : left[s]);
+          const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : upLeft[s]);
+          if constexpr (q.chroma) return chromaPredictor(l, int32_t(above[s]), cc);
+          else return gradientPredictor(l, int32_t(above[s]), cc);
+        });
+        forEach<N>([&]<int s>() VARNO_INLINE {
+          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
+            left[s] = cur[Shape::R.s[s].left];
+            upLeft[s] = above[Shape::R.s[s].left];
+          }
+        });
+        storeLine(x, cur);
+        emit(w, cur);
+        if (++x == units) break;
+        loadLine(x, above);
+      }
+    } else {
+      // Left-only rows: progressive row 0 and every interlaced coded row,
+      // the first unit predicted from the row start.
+      const bool seeded = kSeeded && r > 0;
+      forEach<N>([&]<int s>() VARNO_INLINE { left[s] = seeded ? seed[s] : Shape::start(s); });
+      units_(cur, [&](uint32_t x) VARNO_INLINE {
+        codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
+          constexpr SampleRule q = Shape::R.s[s];
+          return int32_t(q.leftInUnit ? c[q.left] : left[s]);
+        });
+        forEach<N>([&]<int s>() VARNO_INLINE {
+          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) left[s] = cur[Shape::R.s[s].left];
+        });
+        if constexpr (kProgressive) storeLine(x, cur);
+        emit(w, cur);
+      });
+    }
+    w.finish();
+
+    // End-of-row checks, in the order 3, 2, 4.
+    int32_t fail = 0;
+    const uintptr_t next = row + uintptr_t(intptr_t(a.rowBytes));
+    if (kProgressive && lineUsed > lineSize) fail = DecodeErrLineBufferOverrun;
+    else if (next < lo || next > hi) fail = DecodeErrOutputRange;
+    else if (br.endOfCurrentWord() - 4 * startWord > maxBytes || br.bitIndex() > endBits)
+      fail = DecodeErrInputOverrun;
+    if (fail) {
+      pending = Ha(name, fail);
+      break;
+    }
+    row = next;
+  }
+  writeCell(a.wordOffset, int32_t(br.wordIndex()));
+  writeCell(a.bitOffset, br.bitPos());
+  return pending;
+}
+
+// A scalar decode routine: the argument check of its pair, then the rows.
+template <int P, class W>
+int32_t decodeRoutine(const RoutineArgs& a) {
+  constexpr Pair p = kPairs[P];
+  const int32_t r = checkRoutine(p, false, a);
+  if (r >= 1 && r <= 15) return r;
+  return decodeRows<p.kind, p.scan, W>(a, W::context(a), r, kRoutineNames[P].c_str());
+}
+
+}  // namespace varno

@@ -1,0 +1,30 @@
+// The decode routines of the 8-bit 4:2:2 v kinds: which pairs are built and
+// with which destination writer.
+#pragma once
+
+#include <type_traits>
+
+#include "decode/formats.h"
+#include "decode/routine.h"
+#include "decode/routine_table.h"
+#include "varno/pixel_formats.h"
+
+namespace varno::ycbcr8_422 {
+
+struct To2vuy;  // writers.h
+
+constexpr bool to2vuy(const Pair& p) {
+  return p.kind == Kind::YCbCr8bv422 && p.d().code == kVarnoPixel2vuy;
+}
+
+template <int P>
+using WriterFor = std::conditional_t<to2vuy(kPairs[P]), To2vuy, void>;
+
+template <int P>
+struct Scalar {
+  using Writer = WriterFor<P>;
+  static constexpr bool built = !std::is_void_v<Writer>;
+  static int32_t run(const RoutineArgs& a);  // routines_impl.h
+};
+
+}  // namespace varno::ycbcr8_422
