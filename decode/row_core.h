@@ -235,7 +235,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   constexpr bool kSeeded = !kProgressive && Shape::R.seeded;
   Samples seed{};
   // Runs unit(x) over the row; keeps the first unit as the next row's seed.
-  auto units_ = [&](const Samples& cur, auto&& unit) VARNO_INLINE {
+  auto eachUnit = [&](const Samples& cur, auto&& unit) VARNO_INLINE {
     unit(0u);
     if constexpr (kSeeded) forEach<N>([&]<int s>() VARNO_INLINE { seed[s] = cur[s]; });
     for (uint32_t x = 1; x < units; ++x) unit(x);
@@ -248,7 +248,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     // left[s]: L of a sample whose left neighbour lies in the previous unit.
     Samples cur{}, above{}, left{};
     if (raw) {
-      units_(cur, [&](uint32_t x) VARNO_INLINE {
+      eachUnit(cur, [&](uint32_t x) VARNO_INLINE {
         rawUnit(cur);
         if constexpr (kProgressive) storeLine(x, cur);
         emit(w, cur);
@@ -287,7 +287,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       // the first unit predicted from the row start.
       const bool seeded = kSeeded && r > 0;
       forEach<N>([&]<int s>() VARNO_INLINE { left[s] = seeded ? seed[s] : Shape::start(s); });
-      units_(cur, [&](uint32_t x) VARNO_INLINE {
+      eachUnit(cur, [&](uint32_t x) VARNO_INLINE {
         codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
           return int32_t(q.leftInUnit ? c[q.left] : left[s]);
@@ -329,3 +329,5 @@ int32_t decodeRoutine(const RoutineArgs& a) {
 }
 
 }  // namespace varno
+
+#undef VARNO_INLINE
