@@ -187,17 +187,21 @@ struct Residual {
 // Decodes the codeword at the top of a window whose top 16 bits are the next
 // stream bits, from half `Half` of set table t: one table read for codewords of
 // up to 8 bits, two for longer ones.
+// The second level, for codewords over 8 bits: rare in real pictures, kept
+// out of line so the first-level path stays short.
+[[gnu::noinline, gnu::cold]] inline Residual decodeLongResidual(const uint16_t* t, uint32_t subTable,
+                                                               uint32_t symbol, uint64_t window) {
+  const uint32_t e = t[1024 + 256 * (size_t(subTable) - 9) + (size_t(window >> 48) & 255)];
+  return {symbol + (e & 255), e >> 8};
+}
+
 template <int Half>
 inline Residual decodeResidual(const uint16_t* t, uint64_t window) {
   // Indices in pointer width, so they fold into the addressing.
-  const size_t i = size_t(window >> 56);
-  uint32_t length = t[4 * i + 2 * Half];
-  uint32_t symbol = t[4 * i + 2 * Half + 1];
-  if (length > 8) [[unlikely]] {
-    const uint32_t e = t[1024 + 256 * (size_t(length) - 9) + (size_t(window >> 48) & 255)];
-    symbol += e & 255;
-    length = e >> 8;
-  }
+  const uint16_t* entry = t + 4 * size_t(window >> 56) + 2 * Half;
+  const uint32_t length = entry[0];
+  const uint32_t symbol = entry[1];
+  if (length > 8) [[unlikely]] return decodeLongResidual(t, length, symbol, window);
   return {symbol, length};
 }
 

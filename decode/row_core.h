@@ -235,7 +235,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   constexpr bool kSeeded = !kProgressive && Shape::R.seeded;
   Samples seed{};
   // Runs unit(x) over the row; keeps the first unit as the next row's seed.
-  auto units_ = [&](const Samples& cur, auto&& unit) VARNO_INLINE {
+  auto eachUnit = [&](const Samples& cur, auto&& unit) VARNO_INLINE {
     unit(0u);
     if constexpr (kSeeded) forEach<N>([&]<int s>() VARNO_INLINE { seed[s] = cur[s]; });
     for (uint32_t x = 1; x < units; ++x) unit(x);
@@ -245,44 +245,49 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     const bool raw = br.peek(1);
     br.consume(1);
     W w(reinterpret_cast<uint8_t*>(row), ctx);
-    // left[s], upLeft[s]: L and C of a sample whose left neighbour lies in
-    // the previous unit.
-    Samples cur{}, above{}, left{}, upLeft{};
+    // left[s]: L of a sample whose left neighbour lies in the previous unit.
+    Samples cur{}, above{}, left{};
     if (raw) {
-      units_(cur, [&](uint32_t x) VARNO_INLINE {
+      eachUnit(cur, [&](uint32_t x) VARNO_INLINE {
         rawUnit(cur);
         if constexpr (kProgressive) storeLine(x, cur);
         emit(w, cur);
       });
     } else if (kProgressive && r > 0) {
-      // Gradient rows. In unit 0 L = C = A, so both predictors give A.
+      // Gradient rows. Unit x - 1 is stored (line buffer and destination)
+      // only once unit x has read its above-left samples from the line
+      // buffer, so they need not be carried. In unit 0 L = C = A, so both
+      // predictors give A.
+      const Elem* lineLeft = line;
       loadLine(0, above);
-      forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
-      for (uint32_t x = 0;;) {
+      codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
+        constexpr SampleRule q = Shape::R.s[s];
+        if constexpr (q.leftInUnit) return gradientPredictor(int32_t(c[q.left]), int32_t(above[s]), int32_t(above[q.left]));
+        else return int32_t(above[s]);
+      });
+      for (uint32_t x = 1; x < units; ++x) {
+        Samples prev;
+        forEach<N>([&]<int s>() VARNO_INLINE { prev[s] = cur[s]; });
+        loadLine(x, above);
         codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
-          const int32_t l = int32_t(q.leftInUnit ? c[q.left] : left[s]);
-          const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : upLeft[s]);
+          const int32_t l = int32_t(q.leftInUnit ? c[q.left] : prev[q.left]);
+          const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : lineLeft[Shape::slot(q.left)]);
           if constexpr (q.chroma) return chromaPredictor(l, int32_t(above[s]), cc);
           else return gradientPredictor(l, int32_t(above[s]), cc);
         });
-        forEach<N>([&]<int s>() VARNO_INLINE {
-          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
-            left[s] = cur[Shape::R.s[s].left];
-            upLeft[s] = above[Shape::R.s[s].left];
-          }
-        });
-        storeLine(x, cur);
-        emit(w, cur);
-        if (++x == units) break;
-        loadLine(x, above);
+        storeLine(x - 1, prev);
+        emit(w, prev);
+        lineLeft += Shape::kSlots;
       }
+      storeLine(units - 1, cur);
+      emit(w, cur);
     } else {
       // Left-only rows: progressive row 0 and every interlaced coded row,
       // the first unit predicted from the row start.
       const bool seeded = kSeeded && r > 0;
       forEach<N>([&]<int s>() VARNO_INLINE { left[s] = seeded ? seed[s] : Shape::start(s); });
-      units_(cur, [&](uint32_t x) VARNO_INLINE {
+      eachUnit(cur, [&](uint32_t x) VARNO_INLINE {
         codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
           return int32_t(q.leftInUnit ? c[q.left] : left[s]);
@@ -324,3 +329,5 @@ int32_t decodeRoutine(const RoutineArgs& a) {
 }
 
 }  // namespace varno
+
+#undef VARNO_INLINE
