@@ -188,14 +188,12 @@ class VectorRows {
     constexpr int N = Shape::N;
     constexpr uint32_t kGroups = 2;  // residual buffers: the group in hand and the next
     alignas(16) uint16_t res[kGroups][kGroupUnits][8] = {};
-    auto decodeGroup = [&](uint16_t (&out)[kGroupUnits][8]) VARNO_INLINE {
-      for (uint32_t u = 0; u < kGroupUnits; ++u) {
-        Samples v;
-        residuals(v);
-        core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
-          if constexpr (Shape::kept(s)) out[u][Lanes::lane(s)] = uint16_t(v[s]);
-        });
-      }
+    auto decodeUnit = [&](uint16_t (&out)[8]) VARNO_INLINE {
+      Samples v;
+      residuals(v);
+      core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+        if constexpr (Shape::kept(s)) out[Lanes::lane(s)] = uint16_t(v[s]);
+      });
     };
 
     // Row state into lanes: L and C of the samples whose left neighbour lies
@@ -231,11 +229,15 @@ class VectorRows {
     const uint32_t groups = (span.end - span.lead) / kGroupUnits;
     GroupRegs<Elem> g;
     __m128i A[kGroupUnits] = {};
-    decodeGroup(res[0]);
+    for (uint32_t u = 0; u < kGroupUnits; ++u) decodeUnit(res[0][u]);
     for (uint32_t k = 0; k < groups; ++k) {
-      if (k + 1 < groups) decodeGroup(res[(k + 1) % kGroups]);
       if constexpr (Gradient) loadAbove(lineAt, A);
+      // The next group's residuals are decoded unit by unit between the
+      // steps of this one, so the serial entropy decoding and the serial
+      // reconstruction overlap within a short window.
+      const bool ahead = k + 1 < groups;
       for (uint32_t u = 0; u < kGroupUnits; ++u) {
+        if (ahead) decodeUnit(res[(k + 1) % kGroups][u]);
         const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(res[k % kGroups][u]));
         __m128i cur;
         if constexpr (Gradient) {
