@@ -23,6 +23,17 @@ struct BenchCase {
 inline constexpr BenchCase kBenchCases[] = {
     {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixel2vuy},
     {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixel2vuy},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel32},
+    {Kind::RGB8bf, Scan::Interlaced, kVarnoPixel32},
+    {Kind::RGBA8bf, Scan::Progressive, kVarnoPixel32},
+    {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixel32},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel24},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel2vuy},
+    {Kind::RGB8bf, Scan::Interlaced, kVarnoPixel2vuy},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixelv210},
+    {Kind::RGBA8bf, Scan::Progressive, kVarnoPixelb64a},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixelr4fl},
+    {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixelr4fl},
 };
 
 inline std::string kindTag(const BenchCase& c) {

@@ -1,0 +1,151 @@
+// Destination writers of the RGB stream kinds: one template per class of
+// destination, each parameterised by the stream kind and the destination
+// code, composed with the row decoder (decode/row_core.h) into a routine.
+// They hold no conversion or layout of their own: values come from the
+// conversions of colour/convert_*.h and bytes from the stores of
+// colour/stores.h. Written for any RGB kind, so the 10-bit family can use
+// them as they stand.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include "colour/convert_float.h"
+#include "colour/convert_rgb.h"
+#include "colour/convert_ycbcr.h"
+#include "colour/stores.h"
+#include "decode/routine.h"
+#include "decode/stream_rules.h"
+
+namespace varno::rgb {
+
+// What fills a destination's alpha slot: the stream's alpha, the fill of a
+// '_' routine (from opaqueAlpha, once per call), or nothing (no slot: a
+// stream alpha is consumed and dropped).
+enum class AlphaFrom : uint8_t { None, Stream, Fill };
+
+template <Kind K, uint32_t Code>
+inline constexpr AlphaFrom kAlphaFrom =
+    !destOf(Code).alphaSlot ? AlphaFrom::None : kindInfo(K).alpha ? AlphaFrom::Stream : AlphaFrom::Fill;
+
+inline uint32_t u(int32_t sample) { return uint32_t(sample); }
+
+// RGB destinations: every channel by itself, brought to its slot's depth and
+// range.
+template <Kind K, uint32_t Code>
+struct ToRgb {
+  using Store = StoreFor<Code, K>;
+  static constexpr AlphaFrom kFrom = kAlphaFrom<K, Code>;
+  static constexpr bool kAlpha = kFrom == AlphaFrom::Stream;
+  struct Context {
+    uint32_t fill;
+  };
+  static Context context(const RoutineArgs& a) {
+    if constexpr (kFrom == AlphaFrom::Fill) return {Store::alphaFill(a.opaqueAlpha)};
+    else return {0};
+  }
+
+  ToRgb(uint8_t* row, const Context& c) : store(row), fill(c.fill) {}
+  void put(const PixelRGB& p) {
+    const RgbTriple t = ConvertRgbPixel<K, Code>(u(p.r), u(p.g), u(p.b));
+    if constexpr (kFrom == AlphaFrom::None) store.put(t.r, t.g, t.b);
+    else if constexpr (kFrom == AlphaFrom::Fill) store.put(t.r, t.g, t.b, fill);
+    else store.put(t.r, t.g, t.b, ConvertRgbSample<K, Code, RgbChannel::Alpha>(u(p.a)));
+  }
+  void finish() { store.finish(); }
+
+  Store store;
+  uint32_t fill;
+};
+
+// The per-call constants of a conversion to Y'CbCr: the luma weights of the
+// call's video standard and the alpha fill.
+template <class Fill>
+struct YCbCrContext {
+  LumaWeights weights;
+  Fill fill;
+};
+
+// Y'CbCr destinations of one pixel per unit ('v410', 'v408', 'VUYA', 'r408',
+// 'V416').
+template <Kind K, uint32_t Code>
+struct ToYCbCrPixels {
+  using Store = StoreFor<Code, K>;
+  static constexpr AlphaFrom kFrom = kAlphaFrom<K, Code>;
+  static constexpr bool kAlpha = kFrom == AlphaFrom::Stream;
+  using Context = YCbCrContext<uint32_t>;
+  static Context context(const RoutineArgs& a) {
+    Context c{SelectLumaWeights<K, Code>(uint32_t(a.videoStandard)), 0};
+    if constexpr (kFrom == AlphaFrom::Fill) c.fill = Store::alphaFill(a.opaqueAlpha);
+    return c;
+  }
+
+  ToYCbCrPixels(uint8_t* row, const Context& c) : store(row), ctx(c) {}
+  void put(const PixelRGB& p) {
+    const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), ctx.weights);
+    if constexpr (kFrom == AlphaFrom::None) store.put(t.y, t.cb, t.cr);
+    else if constexpr (kFrom == AlphaFrom::Fill) store.put(t.y, t.cb, t.cr, ctx.fill);
+    else store.put(t.y, t.cb, t.cr, ConvertRgbAlpha<K, Code>(u(p.a)));
+  }
+  void finish() { store.finish(); }
+
+  Store store;
+  const Context& ctx;
+};
+
+// Y'CbCr 4:2:2 destinations ('2vuy', 'yuvs', 'UYVY', 'v216', 'Y216',
+// 'v210'): pixels converted one by one, pairs and their chroma filter formed
+// by PixelPairs. No alpha slot.
+template <Kind K, uint32_t Code>
+struct ToYCbCrPairs {
+  static_assert(kAlphaFrom<K, Code> == AlphaFrom::None);
+  static constexpr bool kAlpha = false;
+  using Context = LumaWeights;
+  static Context context(const RoutineArgs& a) { return SelectLumaWeights<K, Code>(uint32_t(a.videoStandard)); }
+
+  ToYCbCrPairs(uint8_t* row, const Context& w) : pairs(row), weights(w) {}
+  void put(const PixelRGB& p) {
+    const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), weights);
+    pairs.put(t.y, t.cb, t.cr);
+  }
+  void finish() { pairs.finish(); }
+
+  PixelPairs<StoreFor<Code, K>> pairs;
+  const Context& weights;
+};
+
+// 'r4fl': the Y'CbCr values at the float precision, each divided once.
+template <Kind K>
+struct ToFloat {
+  static constexpr uint32_t Code = kVarnoPixelr4fl;
+  static constexpr AlphaFrom kFrom = kAlphaFrom<K, Code>;
+  static constexpr bool kAlpha = kFrom == AlphaFrom::Stream;
+  static constexpr FloatDivisors kDivisors = SelectFloatDivisors(K);
+  using Context = YCbCrContext<float>;
+  static Context context(const RoutineArgs& a) {
+    return {SelectLumaWeights<K, Code>(uint32_t(a.videoStandard)), FloatStore::alphaFill(a.opaqueAlpha)};
+  }
+
+  ToFloat(uint8_t* row, const Context& c) : store(row), ctx(c) {}
+  void put(const PixelRGB& p) {
+    const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), ctx.weights);
+    float alpha = ctx.fill;
+    if constexpr (kAlpha) alpha = FloatSlot(ConvertRgbAlpha<K, Code>(u(p.a)), kDivisors.alpha);
+    store.put(FloatSlot(t.y, kDivisors.ycbcr), FloatSlot(t.cb, kDivisors.ycbcr), FloatSlot(t.cr, kDivisors.ycbcr),
+              alpha);
+  }
+  void finish() { store.finish(); }
+
+  FloatStore store;
+  const Context& ctx;
+};
+
+// The writer of an RGB stream kind into a destination.
+template <Kind K, uint32_t Code>
+using WriterFor = std::conditional_t<
+    destOf(Code).rgb, ToRgb<K, Code>,
+    std::conditional_t<Code == kVarnoPixelr4fl, ToFloat<K>,
+                       std::conditional_t<destOf(Code).rowSize == RowSize::Pixels, ToYCbCrPixels<K, Code>,
+                                          ToYCbCrPairs<K, Code>>>>;
+
+}  // namespace varno::rgb
