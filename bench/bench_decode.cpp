@@ -41,9 +41,12 @@ void copyFrame(benchmark::State& state) {
 
 const bool kRegistered = [] {
   for (const varno::bench::BenchCase& c : varno::bench::kBenchCases)
-    benchmark::RegisterBenchmark(("decode/" + varno::bench::kindTag(c) + "/" + varno::bench::destTag(c)).c_str(),
-                                 [c](benchmark::State& s) { decodeFrame(s, c); })
-        ->Unit(benchmark::kMillisecond);
+    if (varno::bench::benchCaseBuilt(c))
+      benchmark::RegisterBenchmark(("decode/" + varno::bench::kindTag(c) + "/" + varno::bench::destTag(c) + "/" +
+                                    varno::bench::routineTag(c))
+                                       .c_str(),
+                                   [c](benchmark::State& s) { decodeFrame(s, c); })
+          ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("memcpy/1080p-2vuy-output", copyFrame)->Unit(benchmark::kMillisecond);
   return true;
 }();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decode/formats.h"
+#include "decode/routine.h"
 #include "decode/sizes.h"
 #include "support/frame_encoder.h"
 #include "varno/varno.h"
@@ -18,11 +19,14 @@ struct BenchCase {
   Kind kind;
   Scan scan;
   uint32_t dest;
+  bool twin = false;  // the vector twin (skipped where it is not built)
 };
 
 inline constexpr BenchCase kBenchCases[] = {
     {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixel2vuy},
+    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixel2vuy, true},
     {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixel2vuy},
+    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixel2vuy, true},
     {Kind::RGB8bf, Scan::Progressive, kVarnoPixel32},
     {Kind::RGB8bf, Scan::Interlaced, kVarnoPixel32},
     {Kind::RGBA8bf, Scan::Progressive, kVarnoPixel32},
@@ -36,9 +40,12 @@ inline constexpr BenchCase kBenchCases[] = {
     {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixelr4fl},
 };
 
+inline bool benchCaseBuilt(const BenchCase& c) { return !c.twin || kVectorTwinsBuilt; }
+
 inline std::string kindTag(const BenchCase& c) {
   return std::string(kindInfo(c.kind).tag) + (c.scan == Scan::Progressive ? "p" : "i");
 }
+inline std::string routineTag(const BenchCase& c) { return c.twin ? "SSE" : "scalar"; }
 inline std::string destTag(const BenchCase& c) {
   const int d = destIndex(c.dest);
   return std::string(kindInfo(c.kind).alpha ? kDests[d].tagAlpha : kDests[d].tagNoAlpha);
@@ -76,11 +83,14 @@ inline BenchFrame makeBenchFrame(const BenchCase& c, int width = 1920, int heigh
   return b;
 }
 
-// Decodes one frame through the generic entry, scalar routines.
+// Decodes one frame through the generic entry: rows are whole multiples of
+// 16 bytes, so the flags decide between the scalar routine and its twin.
 inline int32_t decodeBenchFrame(const BenchFrame& b, uint8_t* dest, void* line) {
   int32_t word = 0;
   uint32_t bit = 0;
-  return VarnoAnyDecode(b.c.dest, b.width, b.height, b.rowBytes, dest, 0, &word, &bit, b.frame.data(), 0, line);
+  const uint32_t flags = b.c.twin ? DecodeFlagVector | DecodeFlagSSE : 0;
+  return VarnoAnyDecode(b.c.dest, b.width, b.height, b.rowBytes, dest, 0, &word, &bit, b.frame.data(), flags,
+                        line);
 }
 
 }  // namespace varno::bench

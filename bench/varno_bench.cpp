@@ -1,6 +1,7 @@
 // Decodes generated 1920 x 1080 frames repeatedly and prints, per (stream
-// kind, destination), frames/s, output MB/s and ns per decoded sample, with a
-// plain memcpy of the same output size as the yardstick.
+// kind, destination, scalar routine or vector twin), frames/s, output MB/s
+// and ns per decoded sample, with a plain memcpy of the same output size as
+// the yardstick, and each twin's speed relative to its scalar routine.
 //
 //   varno_bench [--threads N] [--kind TAG] [--dest TAG] [--frames F]
 //
@@ -77,13 +78,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [--threads N] [--kind TAG] [--dest TAG] [--frames F]\n", argv[0]);
     return 2;
   }
-  std::printf("varno_bench: 1920x1080 frames, %d thread(s), %d frame(s) per thread, scalar routines\n",
-              o.threads, o.frames);
-  std::printf("%-16s %-6s %7s %10s %10s %9s %12s %7s\n", "stream", "dest", "coded", "frames/s", "MB/s",
-              "ns/sample", "memcpy MB/s", "vs copy");
+  std::printf("varno_bench: 1920x1080 frames, %d thread(s), %d frame(s) per thread\n", o.threads, o.frames);
+  std::printf("%-16s %-6s %-7s %7s %10s %10s %9s %12s %7s %8s\n", "stream", "dest", "routine", "coded",
+              "frames/s", "MB/s", "ns/sample", "memcpy MB/s", "vs copy", "vs scalar");
   int ran = 0, failed = 0;
+  double scalarTime = 0;  // of the case before, when it is the same pair's scalar routine
+  const BenchCase* scalarCase = nullptr;
   for (const BenchCase& c : varno::bench::kBenchCases) {
     const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destTag(c);
+    if (!varno::bench::benchCaseBuilt(c)) continue;
     if (!o.kind.empty() && kind != o.kind && kind.substr(0, kind.size() - 1) != o.kind) continue;
     if (!o.dest.empty() && dest != o.dest) continue;
     const BenchFrame b = varno::bench::makeBenchFrame(c);
@@ -111,9 +114,13 @@ int main(int argc, char** argv) {
     });
     const double frames = double(o.frames) * o.threads;
     const double mb = b.outBytes * frames / 1e6;
-    std::printf("%-16s %-6s %6.1f%% %10.1f %10.1f %9.3f %12.1f %6.1fx\n", kind.c_str(), dest.c_str(),
-                100 * b.codedRows, frames / decode, mb / decode,
-                decode * 1e9 / (double(o.frames) * b.samples) , mb / copy, decode / copy);
+    char vsScalar[16] = "";
+    if (c.twin && scalarCase && scalarCase->kind == c.kind && scalarCase->scan == c.scan && scalarCase->dest == c.dest)
+      std::snprintf(vsScalar, sizeof vsScalar, "%.2fx", scalarTime / decode);
+    std::printf("%-16s %-6s %-7s %6.1f%% %10.1f %10.1f %9.3f %12.1f %6.1fx %8s\n", kind.c_str(), dest.c_str(),
+                varno::bench::routineTag(c).c_str(), 100 * b.codedRows, frames / decode, mb / decode,
+                decode * 1e9 / (double(o.frames) * b.samples), mb / copy, decode / copy, vsScalar);
+    if (!c.twin) scalarCase = &c, scalarTime = decode;
     ++ran;
   }
   if (!ran && !failed) {

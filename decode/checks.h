@@ -28,4 +28,11 @@ int32_t checkWarnings(uint32_t alignMask, int32_t rowBytes, const void* baseAddr
 // Same results as RY, S1 and Yx with the destination's stored row size.
 int32_t checkRoutine(const Pair& p, bool twin, const RoutineArgs& a);
 
+// The result of a failed destination-span check (after a row): the twins of
+// the 10-bit 4:4:4 kinds report it as 5, every other routine as 2.
+constexpr int32_t outputRangeResult(Kind k, bool twin) {
+  return twin && (k == Kind::YCbCr10bv444 || k == Kind::YCbCrA10bv4444) ? DecodeErrVectorOutputRange
+                                                                         : DecodeErrOutputRange;
+}
+
 }  // namespace varno

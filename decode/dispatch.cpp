@@ -169,11 +169,12 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
   if (pair < 0) return fail(DecodeErrUnsupported);
 
   // 9. Vector rule: a due twin runs only with DecodeFlagSSE, never falling back.
+  // A build without SSE2 has no twins, so none is ever due there.
   const Pair& p = kPairs[pair];
   const uint32_t flags = rule.readsFlags ? c.flags : 0;
   const uint32_t absRow = c.rowBytes < 0 ? 0u - uint32_t(c.rowBytes) : uint32_t(c.rowBytes);
-  const bool twinDue =
-      p.twin && (flags & DecodeFlagVector) && (!p.progressive() || (absRow & 15) == 0);
+  const bool twinDue = kVectorTwinsBuilt && p.twin && (flags & DecodeFlagVector) &&
+                       (!p.progressive() || (absRow & 15) == 0);
   if (twinDue && !(flags & DecodeFlagSSE)) return fail(DecodeErrUnsupported);
   plan.pair = pair;
   plan.twin = twinDue;

@@ -7,7 +7,18 @@
 
 #include "decode/formats.h"
 
+// Vector twins are built where the compiler targets SSE2; elsewhere their
+// slots stay null and the dispatch never finds one due. VARNO_NO_SSE2 builds
+// without them on an SSE2 target too, to check that path.
+#if defined(__SSE2__) && !defined(VARNO_NO_SSE2)
+#define VARNO_VECTOR_TWINS 1
+#else
+#define VARNO_VECTOR_TWINS 0
+#endif
+
 namespace varno {
+
+inline constexpr bool kVectorTwinsBuilt = VARNO_VECTOR_TWINS;
 
 // Arguments of one routine call. A routine reads only the fields its name
 // says it takes (videoStandard when it converts, lineBuffer when it is

@@ -21,6 +21,25 @@
 // The writer sees only decoded samples; what later rows predict from is kept
 // by the row decoder itself (line buffer, row-start seed), never read back
 // from the destination.
+//
+// A vector twin composes the same decoder with a vector-row policy V
+// (decode/vector_rows.h) that takes over the middle of its coded rows; the
+// scalar routines use NoVectorRows. V provides:
+//   static constexpr bool kEnabled;
+//   static constexpr int32_t kOutputRangeResult;  the result of check 2
+//   V(const RoutineArgs&, uint32_t units);
+//   Elem* placeLine(uintptr_t lineBuffer, Elem* line, uint64_t used, uint64_t size);
+//                                      where the line buffer's rows go
+//   VectorSpan span(uintptr_t rowStart, uint32_t r);   the units [lead, end)
+//                                      it produces in row r (coded rows only;
+//                                      end 0: the whole row unit by unit)
+//   groups<Gradient>(span, rowStart, w, ctx, line, residuals, left, upLeft, seed)
+//                                      produces those units: residuals(v)
+//                                      decodes one unit's residuals, left and
+//                                      upLeft carry the row state in and out
+//                                      (as this decoder keeps them), seed (null
+//                                      unless unit 0 is among them) receives
+//                                      unit 0, and w is left at unit `end`.
 #pragma once
 
 #include <array>
@@ -74,6 +93,19 @@ constexpr int rawGroups(const StreamRules& r) { return r.bits * r.samples <= 32 
 
 }  // namespace core_detail
 
+// The units of a coded row a vector policy produces: [lead, end).
+struct VectorSpan {
+  uint32_t lead = 0;
+  uint32_t end = 0;
+};
+
+// The policy of the scalar routines: every unit one at a time.
+struct NoVectorRows {
+  static constexpr bool kEnabled = false;
+  static constexpr int32_t kOutputRangeResult = DecodeErrOutputRange;
+  NoVectorRows(const RoutineArgs&, uint32_t) {}
+};
+
 // The constants of one (kind, scan, writer) row decoder.
 template <class W>
 constexpr std::array<int8_t, 6> lineOrderOf() {
@@ -120,8 +152,8 @@ struct RowShape {
 // Decodes `height` rows after the argument check passed with `pending` (0 or
 // a warning), writing each through W, and hands back the read position.
 // Results: pending, or 3, 2, 4 from the end-of-row checks (reported through Ha
-// with `name`).
-template <Kind K, Scan S, class W>
+// with `name`; V may report check 2 otherwise).
+template <Kind K, Scan S, class W, class V = NoVectorRows>
 int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t pending,
                    const char* name) {
   using namespace core_detail;
@@ -155,7 +187,9 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   const int64_t maxBytes = maxFrameBytes(K, width, height);
   const int64_t endBits = 8 * (end - a.frame);
 
-  // Line buffer (progressive): from the first 4-aligned address.
+  // Line buffer (progressive): from the first 4-aligned address, unless the
+  // vector policy places it.
+  [[maybe_unused]] V vec(a, units);
   Elem* line = nullptr;
   uint64_t lineUsed = 0, lineSize = 0;
   if constexpr (kProgressive) {
@@ -163,6 +197,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     line = reinterpret_cast<Elem*>(lb + ((0 - lb) & 3));
     lineUsed = uint64_t(units) * Shape::kSlots * sizeof(Elem);
     lineSize = lineBufferBytes(Shape::kLineKind, width);
+    if constexpr (V::kEnabled) line = vec.placeLine(lb, line, lineUsed, lineSize);
   }
 
   const uint16_t* table = codeTable(Shape::kSet);
@@ -234,60 +269,79 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   // The first unit of the previous row (interlaced rows of a seeded kind).
   constexpr bool kSeeded = !kProgressive && Shape::R.seeded;
   Samples seed{};
-  // Runs unit(x) over the row; keeps the first unit as the next row's seed.
-  auto eachUnit = [&](const Samples& cur, auto&& unit) VARNO_INLINE {
-    unit(0u);
-    if constexpr (kSeeded) forEach<N>([&]<int s>() VARNO_INLINE { seed[s] = cur[s]; });
-    for (uint32_t x = 1; x < units; ++x) unit(x);
+  // Runs unit(x) over units [from, to); keeps unit 0 as the next row's seed.
+  auto units_ = [&](const Samples& cur, auto&& unit, uint32_t from = 0, uint32_t to = ~0u) VARNO_INLINE {
+    if (to > units) to = units;
+    if (from == 0 && to > 0) {
+      unit(0u);
+      if constexpr (kSeeded) forEach<N>([&]<int s>() VARNO_INLINE { seed[s] = cur[s]; });
+      from = 1;
+    }
+    for (uint32_t x = from; x < to; ++x) unit(x);
+  };
+  // A coded row: the vector policy may produce its middle units.
+  auto codedUnits = [&](const Samples& cur, auto&& unit, [[maybe_unused]] auto&& vectorGroups,
+                        [[maybe_unused]] uint32_t r) VARNO_INLINE {
+    uint32_t from = 0;
+    if constexpr (V::kEnabled) {
+      if (const VectorSpan span = vec.span(row, r); span.end) {
+        units_(cur, unit, 0, span.lead);
+        vectorGroups(span);
+        from = span.end;
+      }
+    }
+    units_(cur, unit, from);
+  };
+  // The residuals of one coded unit, for a vector policy.
+  [[maybe_unused]] auto residuals = [&](Samples& v) VARNO_INLINE {
+    codedUnit(v, []<int s>(const Samples&) VARNO_INLINE -> int32_t { return 0; });
   };
 
   for (uint32_t r = 0; r < height; ++r) {
     const bool raw = br.peek(1);
     br.consume(1);
     W w(reinterpret_cast<uint8_t*>(row), ctx);
-    // left[s]: L of a sample whose left neighbour lies in the previous unit.
-    Samples cur{}, above{}, left{};
+    // left[s], upLeft[s]: L and C of a sample whose left neighbour lies in
+    // the previous unit.
+    Samples cur{}, above{}, left{}, upLeft{};
     if (raw) {
-      eachUnit(cur, [&](uint32_t x) VARNO_INLINE {
+      units_(cur, [&](uint32_t x) VARNO_INLINE {
         rawUnit(cur);
         if constexpr (kProgressive) storeLine(x, cur);
         emit(w, cur);
       });
     } else if (kProgressive && r > 0) {
-      // Gradient rows. Unit x - 1 is stored (line buffer and destination)
-      // only once unit x has read its above-left samples from the line
-      // buffer, so they need not be carried. In unit 0 L = C = A, so both
-      // predictors give A.
-      const Elem* lineLeft = line;
+      // Gradient rows. In unit 0 L = C = A, so both predictors give A.
       loadLine(0, above);
-      codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
-        constexpr SampleRule q = Shape::R.s[s];
-        if constexpr (q.leftInUnit) return gradientPredictor(int32_t(c[q.left]), int32_t(above[s]), int32_t(above[q.left]));
-        else return int32_t(above[s]);
-      });
-      for (uint32_t x = 1; x < units; ++x) {
-        Samples prev;
-        forEach<N>([&]<int s>() VARNO_INLINE { prev[s] = cur[s]; });
+      forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
+      auto unit = [&](uint32_t x) VARNO_INLINE {
         loadLine(x, above);
         codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
-          const int32_t l = int32_t(q.leftInUnit ? c[q.left] : prev[q.left]);
-          const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : lineLeft[Shape::slot(q.left)]);
+          const int32_t l = int32_t(q.leftInUnit ? c[q.left] : left[s]);
+          const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : upLeft[s]);
           if constexpr (q.chroma) return chromaPredictor(l, int32_t(above[s]), cc);
           else return gradientPredictor(l, int32_t(above[s]), cc);
         });
-        storeLine(x - 1, prev);
-        emit(w, prev);
-        lineLeft += Shape::kSlots;
-      }
-      storeLine(units - 1, cur);
-      emit(w, cur);
+        forEach<N>([&]<int s>() VARNO_INLINE {
+          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
+            left[s] = cur[Shape::R.s[s].left];
+            upLeft[s] = above[Shape::R.s[s].left];
+          }
+        });
+        storeLine(x, cur);
+        emit(w, cur);
+      };
+      codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
+        if constexpr (V::kEnabled)
+          vec.template groups<true>(span, row, w, ctx, line, residuals, left, upLeft, nullptr);
+      }, r);
     } else {
       // Left-only rows: progressive row 0 and every interlaced coded row,
       // the first unit predicted from the row start.
       const bool seeded = kSeeded && r > 0;
       forEach<N>([&]<int s>() VARNO_INLINE { left[s] = seeded ? seed[s] : Shape::start(s); });
-      eachUnit(cur, [&](uint32_t x) VARNO_INLINE {
+      auto unit = [&](uint32_t x) VARNO_INLINE {
         codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
           return int32_t(q.leftInUnit ? c[q.left] : left[s]);
@@ -297,7 +351,12 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
         });
         if constexpr (kProgressive) storeLine(x, cur);
         emit(w, cur);
-      });
+      };
+      codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
+        if constexpr (V::kEnabled)
+          vec.template groups<false>(span, row, w, ctx, line, residuals, left, upLeft,
+                                     kSeeded && span.lead == 0 ? &seed : nullptr);
+      }, r);
     }
     w.finish();
 
@@ -305,7 +364,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     int32_t fail = 0;
     const uintptr_t next = row + uintptr_t(intptr_t(a.rowBytes));
     if (kProgressive && lineUsed > lineSize) fail = DecodeErrLineBufferOverrun;
-    else if (next < lo || next > hi) fail = DecodeErrOutputRange;
+    else if (next < lo || next > hi) fail = V::kOutputRangeResult;
     else if (br.endOfCurrentWord() - 4 * startWord > maxBytes || br.bitIndex() > endBits)
       fail = DecodeErrInputOverrun;
     if (fail) {
@@ -329,5 +388,3 @@ int32_t decodeRoutine(const RoutineArgs& a) {
 }
 
 }  // namespace varno
-
-#undef VARNO_INLINE

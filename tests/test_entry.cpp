@@ -258,12 +258,14 @@ TEST(Entry, VectorRule) {
     Cells cells;
     EntryPlan plan = planEntry(Entry::Any, call(kVarnoPixel2vuy, (c.progressive ? frameP : frameI).data(),
                                                 cells, c.rowBytes, c.flags));
-    if (c.expect == 7) {
+    // A build without twins never finds one due: the scalar routine runs.
+    const int expect = kVectorTwinsBuilt ? c.expect : 0;
+    if (expect == 7) {
       EXPECT_EQ(plan.result, DecodeErrUnsupported);
       EXPECT_EQ(plan.pair, -1);
     } else {
       ASSERT_GE(plan.pair, 0);
-      EXPECT_EQ(plan.twin, c.expect == 1) << c.rowBytes << " flags " << c.flags;
+      EXPECT_EQ(plan.twin, expect == 1) << c.rowBytes << " flags " << c.flags;
     }
   }
   // The w entry never reads its flags; its kind has no twins.
@@ -296,6 +298,10 @@ TEST(Entry, RoutesEachPairToTheRoutineOfItsName) {
     Cells cells;
     EntryPlan plan = planEntry(Entry::Any, call(c.dest, frame.data(), cells, 1024, c.flags));
     ASSERT_GE(plan.pair, 0) << c.name;
+    if (!kVectorTwinsBuilt && std::string_view(c.name).ends_with("SSE")) {
+      EXPECT_FALSE(plan.twin);  // the scalar routine of the pair runs instead
+      continue;
+    }
     EXPECT_EQ(std::string((plan.twin ? kTwinNames : kRoutineNames)[plan.pair].c_str()), c.name);
     EXPECT_EQ(findRoutine(c.name).pair, plan.pair);
     EXPECT_EQ(findRoutine(c.name).twin, plan.twin);
@@ -415,7 +421,7 @@ TEST(Dispatch, BuiltRoutinesPerFamily) {
   };
   const Built built[] = {
       {Family::RGB8, 120, 0},       {Family::RGB10, 0, 0},       {Family::YCbCr8_444, 0, 0},
-      {Family::YCbCr10_444, 0, 0},  {Family::YCbCr8v422, 2, 0},  {Family::YCbCr8w422, 0, 0},
+      {Family::YCbCr10_444, 0, 0},  {Family::YCbCr8v422, 2, kVectorTwinsBuilt ? 2 : 0},  {Family::YCbCr8w422, 0, 0},
       {Family::YCbCr10_422, 0, 0},
   };
   for (const Built& b : built) {

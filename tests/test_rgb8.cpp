@@ -504,12 +504,14 @@ TEST(RGB8Entry, RecognisesItsFramesAndHandsOn) {
     const EntryPlan plan = planEntry(Entry::RGB8, EntryCall{r.dest, 16, 1, r.rowBytes, dst, 0, &word, &bit,
                                                             hdr.data(), kUnknownFrameBytes, r.flags, line});
     EXPECT_EQ(word, 5);
-    if (r.expect == 7) {
+    // A build without twins never finds one due: the scalar routine runs.
+    const int expect = kVectorTwinsBuilt ? r.expect : 0;
+    if (expect == 7) {
       EXPECT_EQ(plan.result, DecodeErrUnsupported);
       continue;
     }
     ASSERT_EQ(plan.pair, pairOf(r.kind, r.scan, r.dest));
-    EXPECT_EQ(plan.twin, r.expect == 1);
+    EXPECT_EQ(plan.twin, expect == 1);
     EXPECT_EQ(plan.args.opaqueAlpha, 1u);
   }
 }
@@ -556,6 +558,7 @@ TEST(RGB8Entry, ResultCodes) {
         rowBytes, c.change == NullBase ? nullptr : base, 0, c.change == NullWord ? nullptr : word,
         c.change == NullBit ? nullptr : bit, c.change == NullFrame ? nullptr : frame.data(),
         c.change == TwinWithoutSSE ? 1 : 0, c.change == NullLine ? nullptr : line.data());
+    if (c.change == TwinWithoutSSE && !kVectorTwinsBuilt) continue;
     EXPECT_EQ(r, c.result);
     int32_t wordAfter;
     uint32_t bitAfter;

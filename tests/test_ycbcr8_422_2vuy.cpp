@@ -115,7 +115,7 @@ TEST(YCbCr8bv422To2vuy, RoundTrips) {
   const uint32_t altCodes[2][2] = {{0x42595259, 0x52594259}, {0x42595279, 0x52794259}};
   for (Scan scan : {Scan::Progressive, Scan::Interlaced})
     for (int trial = 0; trial < 40; ++trial) {
-      const int width = 1 + int(rng() % 70), height = 1 + int(rng() % 40);
+      const int width = 1 + int(rng() % 90), height = 1 + int(rng() % 40);
       const FrameSamples pic = trial % 2 ? test::naturalSamples(kKind, width, height, rng())
                                          : test::randomSamples(kKind, width, height, rng);
       test::FrameLayout layout;
@@ -128,6 +128,11 @@ TEST(YCbCr8bv422To2vuy, RoundTrips) {
       Call c{scan, width, height};
       c.rowBytes = (trial % 3 ? 1 : -1) * (storedRow(width) + 4 * int(rng() % 3));
       c.familyEntry = trial % 2;
+      // The vector twin wherever the vector rule makes it due.
+      if (trial % 3 == 0) {
+        c.flags = DecodeFlagVector | DecodeFlagSSE;
+        c.rowBytes = (c.rowBytes < 0 ? -1 : 1) * ((std::abs(c.rowBytes) + 15) & ~15);
+      }
       const Result r = decode(f, c);
       ASSERT_EQ(r.result, 0) << width << "x" << height;
       EXPECT_EQ(r.rows, as2vuy(pic)) << width << "x" << height;
@@ -178,8 +183,7 @@ TEST(YCbCr8bv422To2vuy, OtherRoutinesOfTheFamilyAreNotBuiltYet) {
   Call c;
   c.dest = kVarnoPixelyuvs;
   EXPECT_EQ(decode(f, c).result, DecodeErrUnsupported);
-  // The due vector twin does not exist yet.
-  c.dest = kVarnoPixel2vuy;
+  // Nor is the due vector twin of 'yuvs'.
   c.flags = DecodeFlagVector | DecodeFlagSSE;
   c.rowBytes = 16;
   EXPECT_EQ(decode(f, c).result, DecodeErrUnsupported);

@@ -5,7 +5,8 @@
 namespace varno {
 namespace {
 constexpr auto kScalar = routineTable<ycbcr8_422::Scalar, Family::YCbCr8v422>();
+constexpr auto kVector = routineTable<ycbcr8_422::Vector, Family::YCbCr8v422>();
 }  // namespace
 
-const FamilyRoutines kRoutinesYCbCr8v422 = {kScalar.data(), nullptr};
+const FamilyRoutines kRoutinesYCbCr8v422 = {kScalar.data(), kVector.data()};
 }  // namespace varno

@@ -27,4 +27,12 @@ struct Scalar {
   static int32_t run(const RoutineArgs& a);  // routines_impl.h
 };
 
+// The vector twins: the scalar routine's writer with a group writer.
+template <int P>
+struct Vector {
+  using Writer = WriterFor<P>;
+  static constexpr bool built = kVectorTwinsBuilt && kPairs[P].twin && !std::is_void_v<Writer>;
+  static int32_t run(const RoutineArgs& a);  // routines_impl.h
+};
+
 }  // namespace varno::ycbcr8_422

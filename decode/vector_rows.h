@@ -1,0 +1,363 @@
+// The vector twins: the row decoder of decode/row_core.h with a vector-row
+// policy that produces the middle of each coded row in groups of units with
+// SSE2, leaving exactly the bytes, read position and result of the scalar
+// routine (but for the twin's own checker warnings).
+//
+// A row the policy takes is split into a lead-in (units one at a time until
+// the destination reaches a 16-byte boundary), groups of four units, and a
+// tail (units one at a time). Rows of 15 units or fewer, raw rows and the
+// first row of a progressive frame stay unit by unit. Entropy decoding stays
+// scalar and in stream order: the residuals of the next group are decoded
+// before the current group is reconstructed, so the two overlap.
+//
+// Reconstruction works on one unit per register, a sample per 16-bit lane
+// (laneOf: pixels in field order; a pair as Y0 Y1 Cb Cr A0 A1, so that the
+// left neighbour of every sample lies in the lane it swaps with). Progressive
+// rows predict from the row above, which the twin keeps in the line buffer
+// in the scalar layout (4 slots per unit, in the writer's line order), placed
+// so that its groups fall on 16-byte boundaries where the destination's do.
+//
+// What a family supplies per (kind, destination) is a group writer G:
+//   static constexpr int kUnitBytes;          destination bytes per unit (4 or 8)
+//   static void store(uint8_t* dest, const GroupRegs<Elem>&, const W::Context&);
+//                                             writes the group's units at the
+//                                             16-byte aligned dest
+// GroupRegs gives each unit's samples in lanes (unit[u], lanes by laneOf) and
+// the group packed as the line buffer holds it (line[], the kept samples of
+// each unit in the writer's line order; bytes for 8-bit kinds, 16-bit words
+// for 10-bit ones), which is the destination itself where the writer stores
+// the samples unchanged.
+//
+// Fallback: a row is produced unit by unit whenever its groups could not be
+// stored with aligned 16-byte accesses: a row start that is not a multiple of
+// the unit size, and in progressive frames a row whose groups would not share
+// the line buffer's alignment (|rowBytes| not a multiple of 16) or a line
+// buffer too small to shift its rows to that alignment (the whole frame then
+// keeps the scalar placement). Such rows leave the same bytes, only slower.
+#pragma once
+
+#include "decode/routine.h"
+
+#if VARNO_VECTOR_TWINS
+
+#include <emmintrin.h>
+
+#include <array>
+#include <cstdint>
+
+#include "decode/row_core.h"
+
+namespace varno {
+
+namespace vector_detail {
+
+// The 16-bit lane of each unit field.
+constexpr int laneOf(Model m, int field) {
+  constexpr int pair[6] = {0, 2, 1, 3, 4, 5};  // y0 cb y1 cr a0 a1 -> Y0 Y1 Cb Cr A0 A1
+  return m == Model::YCbCr422 ? pair[field] : field;
+}
+
+// The lane holding the left neighbour of the sample in lane l.
+constexpr int swapLane(Model m, int l) { return m == Model::YCbCr422 && l != 2 && l != 3 ? l ^ 1 : l; }
+
+template <class Shape>
+struct LaneShape {
+  static constexpr StreamRules R = Shape::R;
+  static constexpr bool kPairs = R.model == Model::YCbCr422;
+
+  static constexpr int lane(int s) { return laneOf(R.model, R.s[s].field); }
+  static constexpr bool layoutHolds() {
+    for (int s = 0; s < R.samples; ++s) {
+      if (R.s[s].offsetBinary) return false;
+      if (laneOf(R.model, R.s[R.s[s].left].field) != swapLane(R.model, lane(s))) return false;
+    }
+    return true;
+  }
+  static_assert(layoutHolds(), "every left neighbour must lie in the swapped lane");
+  static_assert(Shape::kSlots == 4, "a twin keeps four line-buffer slots per unit");
+
+  // Per-lane constants: 0xFFFF where the lane's sample has the property.
+  template <class Pred>
+  static constexpr std::array<int16_t, 8> lanesWhere(Pred p) {
+    std::array<int16_t, 8> m{};
+    for (int s = 0; s < R.samples; ++s)
+      if (Shape::kept(s) && p(R.s[s])) m[lane(s)] = -1;
+    return m;
+  }
+  static constexpr auto kInUnit = lanesWhere([](const SampleRule& q) { return q.leftInUnit; });
+  static constexpr auto kChroma = lanesWhere([](const SampleRule& q) { return q.chroma; });
+
+  // shufflelo immediates between line-buffer slots and lanes 0..3: lane l
+  // takes the slot of its field, and back. A lane with no kept sample takes
+  // a slot no lane uses (the padding of a 3-sample unit).
+  static constexpr int slotOfLane(int l) {
+    for (int s = 0; s < R.samples; ++s)
+      if (Shape::kept(s) && lane(s) == l) return Shape::slot(s);
+    for (int k = 0; k < 4; ++k) {
+      bool used = false;
+      for (int s = 0; s < R.samples; ++s) used |= Shape::kept(s) && Shape::slot(s) == k;
+      if (!used) return k;
+    }
+    return 0;
+  }
+  static constexpr bool lanesFit() {
+    for (int s = 0; s < R.samples; ++s)
+      if (Shape::kept(s) && lane(s) > 3) return false;
+    return true;
+  }
+  static_assert(lanesFit(), "a twin's unit fits four lanes");
+  static constexpr int kToLanes = slotOfLane(0) | slotOfLane(1) << 2 | slotOfLane(2) << 4 | slotOfLane(3) << 6;
+  static constexpr int laneOfSlot(int k) {
+    for (int l = 0; l < 4; ++l)
+      if (slotOfLane(l) == k) return l;
+    return 0;
+  }
+  static constexpr int kToSlots = laneOfSlot(0) | laneOfSlot(1) << 2 | laneOfSlot(2) << 4 | laneOfSlot(3) << 6;
+};
+
+inline __m128i constant(const std::array<int16_t, 8>& v) {
+  return _mm_setr_epi16(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+}
+
+}  // namespace vector_detail
+
+// One group as the group writer sees it.
+template <class Elem>
+struct GroupRegs {
+  static constexpr int kLineRegs = sizeof(Elem);  // 16 bytes per 4 units of 4 slots
+  __m128i unit[4];
+  __m128i line[kLineRegs];
+};
+
+template <Kind K, Scan S, class W, class G>
+class VectorRows {
+ public:
+  using Shape = RowShape<K, S, W::kAlpha, lineOrderOf<W>()>;
+  using Lanes = vector_detail::LaneShape<Shape>;
+  using Elem = typename Shape::Elem;
+  using Samples = uint32_t[Shape::N];
+
+  static constexpr bool kEnabled = true;
+  static constexpr int32_t kOutputRangeResult = outputRangeResult(K, true);
+  static constexpr uint32_t kUnitBytes = G::kUnitBytes;
+  static constexpr uint32_t kGroupUnits = 4;
+  static constexpr uint32_t kLineUnitBytes = Shape::kSlots * sizeof(Elem);
+  // Rows of this many units or fewer stay unit by unit.
+  static constexpr uint32_t kMaxScalarUnits = 15;
+  static_assert(kUnitBytes == 4 || kUnitBytes == 8);
+
+  VectorRows(const RoutineArgs& a, uint32_t units)
+      : units_(units), base_(reinterpret_cast<uintptr_t>(a.baseAddr)) {}
+
+  // Units produced one at a time before a group starts on a 16-byte boundary,
+  // or -1 where no group can (a start that is not a multiple of the unit).
+  static int leadIn(uintptr_t rowStart) {
+    if (rowStart % kUnitBytes) return -1;
+    return int(((0 - rowStart) & 15) / kUnitBytes);
+  }
+
+  // The line buffer's rows start where the groups of every row whose groups
+  // share baseAddr's position modulo 16 meet 16-byte boundaries there too, if
+  // that fits the line-buffer size; otherwise progressive rows stay unit by
+  // unit and the scalar placement stands.
+  Elem* placeLine(uintptr_t lineBuffer, Elem* scalarLine, uint64_t used, uint64_t size) {
+    const int lead = leadIn(base_);
+    if (lead < 0) return scalarLine;
+    const uintptr_t offset = (0 - (lineBuffer + uintptr_t(lead) * kLineUnitBytes)) & 15;
+    if (offset + used > size) return scalarLine;
+    lead_ = lead;
+    return reinterpret_cast<Elem*>(lineBuffer + offset);
+  }
+
+  // The units of coded row r the groups produce.
+  VectorSpan span(uintptr_t rowStart, uint32_t r) const {
+    if (units_ <= kMaxScalarUnits) return {};
+    const int lead = leadIn(rowStart);
+    if (lead < 0) return {};
+    if constexpr (Shape::kProgressive)
+      if (r == 0 || lead != lead_) return {};
+    const uint32_t groups = (units_ - uint32_t(lead)) / kGroupUnits;
+    return {uint32_t(lead), uint32_t(lead) + groups * kGroupUnits};
+  }
+
+  template <bool Gradient, class Residuals>
+  VARNO_INLINE void groups(const VectorSpan& span, uintptr_t rowStart, W& w, const typename W::Context& ctx,
+                           Elem* line, Residuals&& residuals, Samples& left, Samples& upLeft,
+                           Samples* seed) const {
+    using namespace vector_detail;
+    constexpr int N = Shape::N;
+    constexpr uint32_t kGroups = 2;  // residual buffers: the group in hand and the next
+    alignas(16) uint16_t res[kGroups][kGroupUnits][8] = {};
+    auto decodeUnit = [&](uint16_t (&out)[8]) VARNO_INLINE {
+      Samples v;
+      residuals(v);
+      core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+        if constexpr (Shape::kept(s)) out[Lanes::lane(s)] = uint16_t(v[s]);
+      });
+    };
+
+    // Row state into lanes: L and C of the samples whose left neighbour lies
+    // in the previous unit.
+    alignas(16) uint16_t in[2][8] = {};
+    core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+      if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
+        in[0][Lanes::lane(s)] = uint16_t(left[s]);
+        in[1][Lanes::lane(s)] = uint16_t(upLeft[s]);
+      }
+    });
+    __m128i L = _mm_load_si128(reinterpret_cast<const __m128i*>(in[0]));
+    __m128i C = _mm_load_si128(reinterpret_cast<const __m128i*>(in[1]));
+
+    const __m128i mask = _mm_set1_epi16(int16_t(Shape::kMask));
+    const __m128i inUnit = constant(Lanes::kInUnit);
+    const __m128i chroma = constant(Lanes::kChroma);
+    auto swap = [](__m128i v) VARNO_INLINE {
+      if constexpr (Lanes::kPairs) return _mm_shufflelo_epi16(v, 0xE1);  // lanes 1 0 2 3
+      else return v;
+    };
+    // 4 x prediction: gradient lanes 3L + 3A - 2C, chroma lanes 2L + 4A - 2C
+    // (= 4A + 2(L - C)); floor by an arithmetic shift.
+    auto timesL = [&](__m128i l) VARNO_INLINE {
+      return _mm_add_epi16(_mm_add_epi16(l, l), _mm_andnot_si128(chroma, l));
+    };
+    auto timesA = [&](__m128i a) VARNO_INLINE {
+      return _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(a, a), a), _mm_and_si128(chroma, a));
+    };
+
+    uint8_t* dest = reinterpret_cast<uint8_t*>(rowStart) + span.lead * kUnitBytes;
+    Elem* lineAt = line + size_t(span.lead) * Shape::kSlots;
+    const uint32_t groups = (span.end - span.lead) / kGroupUnits;
+    GroupRegs<Elem> g;
+    __m128i A[kGroupUnits] = {};
+    for (uint32_t u = 0; u < kGroupUnits; ++u) decodeUnit(res[0][u]);
+    for (uint32_t k = 0; k < groups; ++k) {
+      if constexpr (Gradient) loadAbove(lineAt, A);
+      // The next group's residuals are decoded unit by unit between the
+      // steps of this one, so the serial entropy decoding and the serial
+      // reconstruction overlap within a short window.
+      const bool ahead = k + 1 < groups;
+      for (uint32_t u = 0; u < kGroupUnits; ++u) {
+        if (ahead) decodeUnit(res[(k + 1) % kGroups][u]);
+        const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(res[k % kGroups][u]));
+        __m128i cur;
+        if constexpr (Gradient) {
+          const __m128i a = timesA(A[u]), sa = swap(A[u]);
+          const __m128i c1 = _mm_and_si128(
+              _mm_add_epi16(_mm_srai_epi16(_mm_sub_epi16(_mm_add_epi16(timesL(L), a), _mm_add_epi16(C, C)), 2), r),
+              mask);
+          cur = c1;
+          if constexpr (Lanes::kPairs) {
+            const __m128i c2 = _mm_and_si128(
+                _mm_add_epi16(
+                    _mm_srai_epi16(_mm_sub_epi16(_mm_add_epi16(timesL(swap(c1)), a), _mm_add_epi16(sa, sa)), 2), r),
+                mask);
+            cur = _mm_or_si128(_mm_andnot_si128(inUnit, c1), _mm_and_si128(inUnit, c2));
+          }
+          C = sa;
+        } else {
+          const __m128i c1 = _mm_and_si128(_mm_add_epi16(L, r), mask);
+          cur = c1;
+          if constexpr (Lanes::kPairs) {
+            const __m128i c2 = _mm_and_si128(_mm_add_epi16(swap(c1), r), mask);
+            cur = _mm_or_si128(_mm_andnot_si128(inUnit, c1), _mm_and_si128(inUnit, c2));
+          }
+        }
+        L = swap(cur);
+        g.unit[u] = cur;
+      }
+      if (k == 0 && seed) toSamples(g.unit[0], *seed);
+      packLine(g);
+      if constexpr (Shape::kProgressive)
+        for (int i = 0; i < GroupRegs<Elem>::kLineRegs; ++i)
+          _mm_store_si128(reinterpret_cast<__m128i*>(lineAt) + i, g.line[i]);
+      G::store(dest, g, ctx);
+      dest += kGroupUnits * kUnitBytes;
+      lineAt += kGroupUnits * Shape::kSlots;
+    }
+
+    // Row state out: the last unit, and (progressive) the row above it.
+    alignas(16) uint16_t out[2][8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out[0]), g.unit[kGroupUnits - 1]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out[1]), A[kGroupUnits - 1]);
+    core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+      if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
+        constexpr int from = laneOf(Shape::R.model, Shape::R.s[Shape::R.s[s].left].field);
+        left[s] = out[0][from];
+        if constexpr (Gradient) upLeft[s] = out[1][from];
+      }
+    });
+    w = W(reinterpret_cast<uint8_t*>(rowStart) + span.end * kUnitBytes, ctx);
+  }
+
+ private:
+  static VARNO_INLINE void toSamples(__m128i v, Samples& out) {
+    alignas(16) uint16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
+    core_detail::forEach<Shape::N>([&]<int s>() VARNO_INLINE {
+      if constexpr (Shape::kept(s)) out[s] = lanes[Lanes::lane(s)];
+    });
+  }
+
+  // The four units above a group, from the line buffer's aligned slots.
+  static VARNO_INLINE void loadAbove(const Elem* at, __m128i (&A)[kGroupUnits]) {
+    const __m128i* p = reinterpret_cast<const __m128i*>(at);
+    __m128i v[4];
+    if constexpr (sizeof(Elem) == 1) {
+      const __m128i b = _mm_load_si128(p), zero = _mm_setzero_si128();
+      v[0] = _mm_unpacklo_epi8(b, zero);
+      v[2] = _mm_unpackhi_epi8(b, zero);
+    } else {
+      v[0] = _mm_load_si128(p);
+      v[2] = _mm_load_si128(p + 1);
+    }
+    v[1] = _mm_unpackhi_epi64(v[0], v[0]);
+    v[3] = _mm_unpackhi_epi64(v[2], v[2]);
+    for (int u = 0; u < 4; ++u) A[u] = _mm_shufflelo_epi16(v[u], Lanes::kToLanes);
+  }
+
+  // The group in the line buffer's layout.
+  static VARNO_INLINE void packLine(GroupRegs<Elem>& g) {
+    __m128i s[4];
+    for (int u = 0; u < 4; ++u) s[u] = _mm_shufflelo_epi16(g.unit[u], Lanes::kToSlots);
+    const __m128i lo = _mm_unpacklo_epi64(s[0], s[1]), hi = _mm_unpacklo_epi64(s[2], s[3]);
+    if constexpr (sizeof(Elem) == 1) {
+      g.line[0] = _mm_packus_epi16(lo, hi);
+    } else {
+      g.line[0] = lo;
+      g.line[1] = hi;
+    }
+  }
+
+  uint32_t units_;
+  uintptr_t base_;
+  int lead_ = -1;  // progressive: the lead-in the line buffer is placed for
+};
+
+// The group writer of a destination that holds every sample exactly as the
+// line buffer does (the writer's line order is the destination's): the group
+// is stored as packed.
+template <int UnitBytes>
+struct GroupAsLine {
+  static constexpr int kUnitBytes = UnitBytes;
+  template <class Elem, class Context>
+  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem>& g, const Context&) {
+    for (int i = 0; i < GroupRegs<Elem>::kLineRegs; ++i)
+      _mm_store_si128(reinterpret_cast<__m128i*>(dest) + i, g.line[i]);
+  }
+};
+
+// A vector twin: its own argument check (the twin's alignment mask and, when
+// progressive, the 16-byte row test), then the rows with the vector policy.
+template <int P, class W, class G>
+int32_t decodeTwin(const RoutineArgs& a) {
+  constexpr Pair p = kPairs[P];
+  static_assert(p.twin, "the pair has no vector twin");
+  const int32_t r = checkRoutine(p, true, a);
+  if (r >= 1 && r <= 15) return r;
+  return decodeRows<p.kind, p.scan, W, VectorRows<p.kind, p.scan, W, G>>(a, W::context(a), r,
+                                                                         kTwinNames[P].c_str());
+}
+
+}  // namespace varno
+
+#endif  // VARNO_VECTOR_TWINS
