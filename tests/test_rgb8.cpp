@@ -644,6 +644,46 @@ TEST(RGB8Entry, OutputRangeOnAWrappingSpan) {
   munmap(m, page);
 }
 
+// Widths from 2^30 - 3 wrap the line-buffer size past 2^32 (width
+// 2^30 - 2: 4 bytes). A destination of 2 bytes per pixel still fits such a
+// row in rowBytes, so the routine must refuse before it writes a row of line
+// buffer into those 4 bytes: result 3, nothing written, position kept.
+TEST(RGB8Sizes, WrappedLineBufferSizeIsRefusedBeforeAnyRow) {
+  const int32_t width = (1 << 30) - 2;
+  const uint32_t size = VarnoRGBA8bfImageBufferSize(0, width);
+  ASSERT_EQ(size, 4u);
+  const EncodedFrame f = encodeRows(Kind::RGB8bf, Scan::Progressive, {});
+  std::vector<uint8_t> frame = f.bytes;
+  frame.resize(64);
+  std::vector<uint8_t> line(size, 0x5A), dest(64, 0xEE);
+  for (bool viaEntry : {true, false}) {
+    int32_t word = 0;
+    uint32_t bit = 3;
+    int32_t r;
+    if (viaEntry) {
+      r = VarnoRGBA8bfDecode(16, width, 1, 2 * width, dest.data(), 0, &word, &bit, frame.data(), 0, line.data());
+    } else {
+      word = 5;
+      RoutineArgs a{};
+      a.width = width;
+      a.height = 1;
+      a.rowBytes = 2 * width;
+      a.baseAddr = dest.data();
+      a.wordOffset = &word;
+      a.bitOffset = &bit;
+      a.frame = frame.data();
+      a.frameEnd = frame.data() + frame.size();
+      a.lineBuffer = line.data();
+      r = scalarRoutine(pairOf(Kind::RGB8bf, Scan::Progressive, 16))(a);
+    }
+    EXPECT_EQ(r, DecodeErrLineBufferOverrun);
+    EXPECT_EQ(word, 5);
+    EXPECT_EQ(bit, 3u);
+    EXPECT_EQ(line, std::vector<uint8_t>(size, 0x5A));
+    EXPECT_EQ(dest, std::vector<uint8_t>(64, 0xEE));
+  }
+}
+
 TEST(RGB8Sizes, LineBufferAndReadBound) {
   EXPECT_EQ(VarnoRGBA8bfImageBufferSize(0, 100), 412u);
   EXPECT_EQ(VarnoRGBA8bfImageBufferSize(1, 100), 412u);

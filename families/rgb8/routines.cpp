@@ -4,7 +4,8 @@
 namespace varno {
 namespace {
 constexpr auto kScalar = routineTable<rgb8::Scalar, Family::RGB8>();
+constexpr auto kVector = routineTable<rgb8::Vector, Family::RGB8>();
 }  // namespace
 
-const FamilyRoutines kRoutinesRGB8 = {kScalar.data(), nullptr};
+const FamilyRoutines kRoutinesRGB8 = {kScalar.data(), kVector.data()};
 }  // namespace varno

@@ -14,6 +14,14 @@ struct Scalar {
   static int32_t run(const RoutineArgs& a);  // routines_impl.h
 };
 
+// The vector twins (destination 32): the scalar routine's writer with a
+// group writer.
+template <int P>
+struct Vector {
+  static constexpr bool built = kVectorTwinsBuilt && kPairs[P].twin;
+  static int32_t run(const RoutineArgs& a);  // routines_impl.h
+};
+
 // The shards of the instantiations, one translation unit each.
 template <Kind K, Scan S>
 constexpr bool shard(const Pair& p) {

@@ -16,6 +16,7 @@
 #include "colour/stores.h"
 #include "decode/routine.h"
 #include "decode/stream_rules.h"
+#include "decode/vector_rows.h"
 
 namespace varno::rgb {
 
@@ -30,6 +31,23 @@ inline constexpr AlphaFrom kAlphaFrom =
 
 inline uint32_t u(int32_t sample) { return uint32_t(sample); }
 
+// The unit fields (PixelRGB: r, g, b, a) in the memory order of a
+// destination that stores 8-bit samples unchanged, as the row decoder's line
+// order: its line buffer then holds each pixel's kept samples in the
+// destination's byte order, and a twin stores groups as they are packed.
+template <Kind K, uint32_t Code>
+constexpr std::array<int8_t, 6> lineOrderFor() {
+  std::array<int8_t, 6> order = {0, 1, 2, 3, 4, 5};
+  if (SourceBits(K) != 8 || ConversionClassOf(Code) != ConversionClass::Rgb8) return order;
+  constexpr Layout L = layoutOf(Code);
+  bool used[6] = {};
+  int n = 0;
+  for (int i = 0; i < L.count; ++i) order[n++] = int8_t(L.fields[i].arg), used[L.fields[i].arg] = true;
+  for (int f = 0; f < 6; ++f)
+    if (!used[f]) order[n++] = int8_t(f);
+  return order;
+}
+
 // RGB destinations: every channel by itself, brought to its slot's depth and
 // range.
 template <Kind K, uint32_t Code>
@@ -37,6 +55,7 @@ struct ToRgb {
   using Store = StoreFor<Code, K>;
   static constexpr AlphaFrom kFrom = kAlphaFrom<K, Code>;
   static constexpr bool kAlpha = kFrom == AlphaFrom::Stream;
+  static constexpr std::array<int8_t, 6> kLineOrder = lineOrderFor<K, Code>();
   struct Context {
     uint32_t fill;
   };
@@ -147,5 +166,31 @@ using WriterFor = std::conditional_t<
     std::conditional_t<Code == kVarnoPixelr4fl, ToFloat<K>,
                        std::conditional_t<destOf(Code).rowSize == RowSize::Pixels, ToYCbCrPixels<K, Code>,
                                           ToYCbCrPairs<K, Code>>>>;
+
+#if VARNO_VECTOR_TWINS
+// Group writers of the vector twins into 32 (A, R, G, B bytes). From a
+// stream with alpha the line buffer holds the pixels in those bytes already
+// (GroupAsLine<4>); from one without, it holds R, G, B and a spare byte, so
+// each pixel moves up one byte and takes the call's alpha fill.
+struct GroupFillAlpha32 {
+  static constexpr int kUnitBytes = 4;
+  template <class Elem, class Context>
+  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem>& g, const Context& c) {
+    static_assert(sizeof(Elem) == 1, "8-bit samples");
+    const __m128i v = _mm_or_si128(_mm_slli_epi32(g.line[0], 8), _mm_set1_epi32(int32_t(c.fill)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(dest), v);
+  }
+};
+
+template <Kind K>
+using GroupWriter32 = std::conditional_t<kindInfo(K).alpha, GroupAsLine<4>, GroupFillAlpha32>;
+
+// The layouts those stores rest on.
+static_assert(lineOrderFor<Kind::RGBA8bf, kVarnoPixel32>() == std::array<int8_t, 6>{3, 0, 1, 2, 4, 5});
+static_assert([] {
+  using Shape = RowShape<Kind::RGB8bf, Scan::Progressive, false, lineOrderFor<Kind::RGB8bf, kVarnoPixel32>()>;
+  return Shape::slot(0) == 0 && Shape::slot(1) == 1 && Shape::slot(2) == 2;  // R, G, B, spare
+}());
+#endif
 
 }  // namespace varno::rgb
