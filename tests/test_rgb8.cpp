@@ -118,11 +118,8 @@ struct Options {
   uint32_t opaqueAlpha = 1;
   int32_t rowSign = 1;       // -1: bottom-up
   int32_t rowGap = 4;        // bytes between stored rows
-  size_t baseMisalign = 0;
   size_t lineMisalign = 0;
   uint32_t videoStandard = 0;
-  uint32_t flags = 0;
-  int32_t rowBytes = 0;      // nonzero: as given
   int32_t startWord = -1;    // direct calls: the start position, else the frame's
   uint32_t startBit = 0;
 };
@@ -143,17 +140,17 @@ struct Decoded {
 Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}) {
   const Pair& p = kPairs[pair];
   const int64_t stored = storedRowBytes(p.d(), w);
-  const int32_t rowBytes = o.rowBytes ? o.rowBytes : o.rowSign * int32_t(stored + o.rowGap);
+  const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
   test::GuardedDest dest(h, rowBytes);
   std::vector<uint8_t> frame = f.bytes;
   frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
   std::vector<uint8_t> line(o.lineMisalign + VarnoRGBA8bfImageBufferSize(p.k().alpha, w), 0x5A);
   Decoded r;
-  uint8_t* target = dest.base() + o.baseMisalign;
+  uint8_t* target = dest.base();
   void* lineBuffer = line.data() + o.lineMisalign;
   if (o.viaEntry) {
     r.result = VarnoRGBA8bfDecode(p.d().code, w, h, rowBytes, target, int32_t(o.videoStandard), &r.word, &r.bit,
-                                  frame.data(), o.flags, lineBuffer);
+                                  frame.data(), 0, lineBuffer);
   } else {
     r.word = o.startWord >= 0 ? o.startWord : int32_t(f.bitsStart / 32);
     r.bit = o.startWord >= 0 ? o.startBit : uint32_t(f.bitsStart % 32);
@@ -173,11 +170,10 @@ Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}
   }
   const size_t n = size_t(stored);
   for (int y = 0; y < h; ++y) {
-    // GuardedDest addresses rows from its own base; a misaligned base shifts them.
-    std::vector<uint8_t> row = dest.row(y, n + o.baseMisalign);
-    r.rows.insert(r.rows.end(), row.begin() + ptrdiff_t(o.baseMisalign), row.end());
+    const std::vector<uint8_t> row = dest.row(y, n);
+    r.rows.insert(r.rows.end(), row.begin(), row.end());
   }
-  r.stray = o.baseMisalign ? 0 : dest.strayWrites(n);
+  r.stray = dest.strayWrites(n);
   return r;
 }
 

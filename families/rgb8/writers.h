@@ -48,6 +48,17 @@ constexpr std::array<int8_t, 6> lineOrderFor() {
   return order;
 }
 
+// Stores a pixel's three slot values with what its alpha slot takes:
+// nothing, the call's fill, or the stream's alpha as streamAlpha converts it
+// (a generic lambda, so that its conversion is instantiated only for a
+// stream with alpha).
+template <AlphaFrom From, class Store, class V, class StreamAlpha>
+inline void putPixel(Store& store, V c0, V c1, V c2, V fill, StreamAlpha&& streamAlpha) {
+  if constexpr (From == AlphaFrom::None) store.put(c0, c1, c2);
+  else if constexpr (From == AlphaFrom::Fill) store.put(c0, c1, c2, fill);
+  else store.put(c0, c1, c2, streamAlpha(0));
+}
+
 // RGB destinations: every channel by itself, brought to its slot's depth and
 // range.
 template <Kind K, uint32_t Code>
@@ -67,9 +78,7 @@ struct ToRgb {
   ToRgb(uint8_t* row, const Context& c) : store(row), fill(c.fill) {}
   void put(const PixelRGB& p) {
     const RgbTriple t = ConvertRgbPixel<K, Code>(u(p.r), u(p.g), u(p.b));
-    if constexpr (kFrom == AlphaFrom::None) store.put(t.r, t.g, t.b);
-    else if constexpr (kFrom == AlphaFrom::Fill) store.put(t.r, t.g, t.b, fill);
-    else store.put(t.r, t.g, t.b, ConvertRgbSample<K, Code, RgbChannel::Alpha>(u(p.a)));
+    putPixel<kFrom>(store, t.r, t.g, t.b, fill, [&](auto) { return ConvertRgbSample<K, Code, RgbChannel::Alpha>(u(p.a)); });
   }
   void finish() { store.finish(); }
 
@@ -102,9 +111,7 @@ struct ToYCbCrPixels {
   ToYCbCrPixels(uint8_t* row, const Context& c) : store(row), ctx(c) {}
   void put(const PixelRGB& p) {
     const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), ctx.weights);
-    if constexpr (kFrom == AlphaFrom::None) store.put(t.y, t.cb, t.cr);
-    else if constexpr (kFrom == AlphaFrom::Fill) store.put(t.y, t.cb, t.cr, ctx.fill);
-    else store.put(t.y, t.cb, t.cr, ConvertRgbAlpha<K, Code>(u(p.a)));
+    putPixel<kFrom>(store, t.y, t.cb, t.cr, ctx.fill, [&](auto) { return ConvertRgbAlpha<K, Code>(u(p.a)); });
   }
   void finish() { store.finish(); }
 
@@ -148,10 +155,9 @@ struct ToFloat {
   ToFloat(uint8_t* row, const Context& c) : store(row), ctx(c) {}
   void put(const PixelRGB& p) {
     const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), ctx.weights);
-    float alpha = ctx.fill;
-    if constexpr (kAlpha) alpha = FloatSlot(ConvertRgbAlpha<K, Code>(u(p.a)), kDivisors.alpha);
-    store.put(FloatSlot(t.y, kDivisors.ycbcr), FloatSlot(t.cb, kDivisors.ycbcr), FloatSlot(t.cr, kDivisors.ycbcr),
-              alpha);
+    putPixel<kFrom>(store, FloatSlot(t.y, kDivisors.ycbcr), FloatSlot(t.cb, kDivisors.ycbcr),
+                    FloatSlot(t.cr, kDivisors.ycbcr), ctx.fill,
+                    [&](auto) { return FloatSlot(ConvertRgbAlpha<K, Code>(u(p.a)), kDivisors.alpha); });
   }
   void finish() { store.finish(); }
 
