@@ -27,6 +27,21 @@ inline constexpr BenchCase kBenchCases[] = {
     {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixel2vuy, true},
     {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixel2vuy},
     {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixel2vuy, true},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel32},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel32, true},
+    {Kind::RGB8bf, Scan::Interlaced, kVarnoPixel32},
+    {Kind::RGB8bf, Scan::Interlaced, kVarnoPixel32, true},
+    {Kind::RGBA8bf, Scan::Progressive, kVarnoPixel32},
+    {Kind::RGBA8bf, Scan::Progressive, kVarnoPixel32, true},
+    {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixel32},
+    {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixel32, true},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel24},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel2vuy},
+    {Kind::RGB8bf, Scan::Interlaced, kVarnoPixel2vuy},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixelv210},
+    {Kind::RGBA8bf, Scan::Progressive, kVarnoPixelb64a},
+    {Kind::RGB8bf, Scan::Progressive, kVarnoPixelr4fl},
+    {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixelr4fl},
 };
 
 inline bool benchCaseBuilt(const BenchCase& c) { return !c.twin || kVectorTwinsBuilt; }

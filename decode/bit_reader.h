@@ -15,7 +15,7 @@ namespace varno {
   return w;
 }
 
-inline uint32_t loadWord(const uint8_t* p, const uint8_t* end) {
+[[gnu::always_inline]] inline uint32_t loadWord(const uint8_t* p, const uint8_t* end) {
   if (end - p >= 4) [[likely]] {
     uint32_t w;
     std::memcpy(&w, p, 4);
@@ -24,6 +24,10 @@ inline uint32_t loadWord(const uint8_t* p, const uint8_t* end) {
   return loadWordNearEnd(p, end);
 }
 
+// The per-bit operations are forced inline: a translation unit that
+// instantiates many routines otherwise exhausts the compiler's inlining
+// budget and leaves them as calls in the inner loops.
+//
 // State: the word that holds the next unread bit (wordPtr), the bits of it
 // already consumed (bitPos, 0..31), and the current word with the look-ahead
 // word behind it, shifted left by bitPos, in one 64-bit register. Its top 32
@@ -43,12 +47,12 @@ class BitReader {
 
   uint32_t window() const { return uint32_t(bits_ >> 32); }
   // The window with the bits behind it; the top 33 bits are always valid.
-  uint64_t window64() const { return bits_; }
+  [[gnu::always_inline]] uint64_t window64() const { return bits_; }
   // The top k bits of the window, 1 <= k <= 32.
-  uint32_t peek(uint32_t k) const { return uint32_t(bits_ >> (64 - k)); }
+  [[gnu::always_inline]] uint32_t peek(uint32_t k) const { return uint32_t(bits_ >> (64 - k)); }
 
   // Consumes k bits, 1 <= k <= 32, crossing at most one word.
-  void consume(uint32_t k) {
+  [[gnu::always_inline]] void consume(uint32_t k) {
     skip(k);
     settle();
   }
@@ -57,11 +61,11 @@ class BitReader {
   // window: after skip() calls totalling at most 32 bits since the last
   // settle(), the top 16 bits are still stream bits only after the first
   // codeword (at most 16 bits); settle() then crosses at most one word.
-  void skip(uint32_t k) {
+  [[gnu::always_inline]] void skip(uint32_t k) {
     bits_ <<= k;
     bitPos_ += k;
   }
-  void settle() {
+  [[gnu::always_inline]] void settle() {
     if (__builtin_expect(bitPos_ >= 32, 0)) {
       bitPos_ -= 32;
       wordPtr_ += 4;

@@ -196,7 +196,7 @@ struct Residual {
 }
 
 template <int Half>
-inline Residual decodeResidual(const uint16_t* t, uint64_t window) {
+[[gnu::always_inline]] inline Residual decodeResidual(const uint16_t* t, uint64_t window) {
   // Indices in pointer width, so they fold into the addressing.
   const uint16_t* entry = t + 4 * size_t(window >> 56) + 2 * Half;
   const uint32_t length = entry[0];

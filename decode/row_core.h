@@ -151,8 +151,9 @@ struct RowShape {
 
 // Decodes `height` rows after the argument check passed with `pending` (0 or
 // a warning), writing each through W, and hands back the read position.
-// Results: pending, or 3, 2, 4 from the end-of-row checks (reported through Ha
-// with `name`; V may report check 2 otherwise).
+// Results: pending, 3 for a line buffer too small for a row (before any row),
+// or 2, 4 from the end-of-row checks (reported through Ha with `name`; V may
+// report check 2 otherwise).
 template <Kind K, Scan S, class W, class V = NoVectorRows>
 int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t pending,
                    const char* name) {
@@ -198,6 +199,14 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     lineUsed = uint64_t(units) * Shape::kSlots * sizeof(Elem);
     lineSize = lineBufferBytes(Shape::kLineKind, width);
     if constexpr (V::kEnabled) line = vec.placeLine(lb, line, lineUsed, lineSize);
+  }
+  // Every row uses the same line buffer, so a size too small for one row
+  // (only a size that wrapped past 2^32, for widths near 2^30) fails before
+  // the first row instead of after a row has overrun the caller's buffer.
+  uint32_t rows = height;
+  if (kProgressive && lineUsed > lineSize) {
+    pending = Ha(name, DecodeErrLineBufferOverrun);
+    rows = 0;
   }
 
   const uint16_t* table = codeTable(Shape::kSet);
@@ -297,7 +306,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     codedUnit(v, []<int s>(const Samples&) VARNO_INLINE -> int32_t { return 0; });
   };
 
-  for (uint32_t r = 0; r < height; ++r) {
+  for (uint32_t r = 0; r < rows; ++r) {
     const bool raw = br.peek(1);
     br.consume(1);
     W w(reinterpret_cast<uint8_t*>(row), ctx);
@@ -360,11 +369,10 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     }
     w.finish();
 
-    // End-of-row checks, in the order 3, 2, 4.
+    // End-of-row checks, in the order 2, 4 (3 came before the rows).
     int32_t fail = 0;
     const uintptr_t next = row + uintptr_t(intptr_t(a.rowBytes));
-    if (kProgressive && lineUsed > lineSize) fail = DecodeErrLineBufferOverrun;
-    else if (next < lo || next > hi) fail = V::kOutputRangeResult;
+    if (next < lo || next > hi) fail = V::kOutputRangeResult;
     else if (br.endOfCurrentWord() - 4 * startWord > maxBytes || br.bitIndex() > endBits)
       fail = DecodeErrInputOverrun;
     if (fail) {

@@ -15,5 +15,6 @@ int main(void) {
     void (*reg)(void) = sqk;
     if (reg == NULL) return 7;
   }
+  if (VarnoRGBA8bfImageBufferSize(2, 100) != 412) return 8;
   return 0;
 }

@@ -411,6 +411,32 @@ TEST(Dispatch, RoutineCountsPerFamily) {
   for (int i = 0; i < kPairCount; ++i) EXPECT_EQ(findRoutine(kRoutineNames[i].view()).pair, i);
 }
 
+// The routines the families have built so far: each built pair answers
+// through the dispatch, the rest are null and answer DecodeErrUnsupported.
+TEST(Dispatch, BuiltRoutinesPerFamily) {
+  struct Built {
+    Family family;
+    int scalar;
+    int twins;
+  };
+  const Built built[] = {
+      {Family::RGB8, 120, kVectorTwinsBuilt ? 4 : 0},       {Family::RGB10, 0, 0},       {Family::YCbCr8_444, 0, 0},
+      {Family::YCbCr10_444, 0, 0},  {Family::YCbCr8v422, 2, kVectorTwinsBuilt ? 2 : 0},  {Family::YCbCr8w422, 0, 0},
+      {Family::YCbCr10_422, 0, 0},
+  };
+  for (const Built& b : built) {
+    const FamilyRange r = familyRange(b.family);
+    int scalar = 0, twins = 0;
+    for (int i = r.first; i < r.first + r.count; ++i) {
+      scalar += scalarRoutine(i) != nullptr;
+      twins += vectorRoutine(i) != nullptr;
+    }
+    EXPECT_EQ(scalar, b.scalar) << int(b.family);
+    EXPECT_EQ(twins, b.twins) << int(b.family);
+  }
+  EXPECT_NE(findRoutine("VarnoRGBA8bfiToAr4flDecode").fn, nullptr);
+}
+
 TEST(Sizes, ReadBoundsAndLineBuffers) {
   struct Bound {
     Kind kind;

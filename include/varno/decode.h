@@ -126,6 +126,11 @@ VARNO_API int32_t VarnoYCbCr8bw422Decode(uint32_t destPixelFormat, int32_t width
                                          uint32_t flags, void *lineBuffer);
 #undef VARNO_DECODE_ARGS
 
+/* Line-buffer sizes: the bytes of lineBuffer the progressive routines of a
+   family need for rows of `width` pixels (arithmetic modulo 2^32). Only bit 0
+   of hasAlpha is read: set for the kind with alpha. */
+VARNO_API uint32_t VarnoRGBA8bfImageBufferSize(int32_t hasAlpha, int32_t width);
+
 VARNO_EXTERN_C_END
 
 #endif

@@ -1,0 +1,27 @@
+// The body of every routine of the family: the row decoder with the writer
+// of the pair's destination. Included only by the shard files.
+#pragma once
+
+#include "decode/row_core.h"
+#include "families/rgb8/routines.h"
+#include "families/rgb8/writers.h"
+
+namespace varno::rgb8 {
+
+template <int P>
+using Writer = rgb::WriterFor<kPairs[P].kind, kPairs[P].d().code>;
+
+template <int P>
+int32_t Scalar<P>::run(const RoutineArgs& a) {
+  return decodeRoutine<P, Writer<P>>(a);
+}
+
+#if VARNO_VECTOR_TWINS
+template <int P>
+int32_t Vector<P>::run(const RoutineArgs& a) {
+  static_assert(kPairs[P].d().code == kVarnoPixel32, "the family's twins write 32");
+  return decodeTwin<P, Writer<P>, rgb::GroupWriter32<kPairs[P].kind>>(a);
+}
+#endif
+
+}  // namespace varno::rgb8

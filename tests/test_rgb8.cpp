@@ -1,0 +1,703 @@
+// The RGB 8-bit family: its 120 routines against the stores and conversions
+// they compose, worked pixels, the family entry, its results and its sizes.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "colour/convert_float.h"
+#include "colour/convert_rgb.h"
+#include "colour/convert_ycbcr.h"
+#include "colour/stores.h"
+#include "decode/dispatch.h"
+#include "decode/sizes.h"
+#include "support/frame_encoder.h"
+#include "support/guarded_dest.h"
+#include "varno/varno.h"
+
+namespace varno {
+namespace {
+
+using test::EncodedFrame;
+using test::encodeRows;
+using test::FrameLayout;
+using test::FrameSamples;
+using test::RowCoding;
+using test::RowValues;
+
+constexpr FamilyRange kFamily = familyRange(Family::RGB8);
+
+struct Px {
+  uint32_t r, g, b, a;
+};
+
+std::vector<Px> pixelsOf(const FrameSamples& f, int y) {
+  const int o = kindInfo(f.kind).alpha ? 1 : 0;
+  std::vector<Px> out;
+  for (int x = 0; x < f.width; ++x)
+    out.push_back({f.at(y, x, o), f.at(y, x, o + 1), f.at(y, x, o + 2), o ? f.at(y, x, 0) : 0u});
+  return out;
+}
+
+// What a row of decoded pixels becomes in destination Code: the values of
+// the conversion its class calls for, placed by the destination's store.
+// The 4:2:2 pairs and their chroma filter are formed here, apart from the
+// library's pair adapter.
+template <Kind K, uint32_t Code>
+std::vector<uint8_t> expectedRow(const std::vector<Px>& px, uint32_t vs, uint32_t opaque) {
+  constexpr DestInfo d = destOf(Code);
+  constexpr bool streamAlpha = kindInfo(K).alpha;
+  std::vector<uint8_t> out(size_t(storedRowBytes(d, int64_t(px.size()))));
+  if constexpr (d.rgb) {
+    using S = StoreFor<Code, K>;
+    S s(out.data());
+    for (const Px& p : px) {
+      const RgbTriple t = ConvertRgbPixel<K, Code>(p.r, p.g, p.b);
+      if constexpr (!d.alphaSlot) s.put(t.r, t.g, t.b);
+      else if constexpr (streamAlpha) s.put(t.r, t.g, t.b, ConvertRgbSample<K, Code, RgbChannel::Alpha>(p.a));
+      else s.put(t.r, t.g, t.b, S::alphaFill(opaque));
+    }
+  } else if constexpr (Code == kVarnoPixelr4fl) {
+    FloatStore s(out.data());
+    constexpr FloatDivisors D = SelectFloatDivisors(K);
+    for (const Px& p : px) {
+      const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(p.r, p.g, p.b, SelectLumaWeights<K, Code>(vs));
+      float a = FloatStore::alphaFill(opaque);
+      if constexpr (streamAlpha) a = FloatSlot(ConvertRgbAlpha<K, Code>(p.a), D.alpha);
+      s.put(FloatSlot(t.y, D.ycbcr), FloatSlot(t.cb, D.ycbcr), FloatSlot(t.cr, D.ycbcr), a);
+    }
+  } else if constexpr (d.rowSize == RowSize::Pixels) {
+    using S = StoreFor<Code, K>;
+    S s(out.data());
+    for (const Px& p : px) {
+      const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(p.r, p.g, p.b, SelectLumaWeights<K, Code>(vs));
+      if constexpr (!d.alphaSlot) s.put(t.y, t.cb, t.cr);
+      else if constexpr (streamAlpha) s.put(t.y, t.cb, t.cr, ConvertRgbAlpha<K, Code>(p.a));
+      else s.put(t.y, t.cb, t.cr, S::alphaFill(opaque));
+    }
+  } else {
+    std::vector<YCbCrTriple> c;
+    for (const Px& p : px) c.push_back(ConvertRgbToYCbCr<K, Code>(p.r, p.g, p.b, SelectLumaWeights<K, Code>(vs)));
+    if (c.size() % 2) c.push_back(c.back());  // odd width: the last pixel twice
+    StoreFor<Code, K> s(out.data());
+    for (size_t k = 0; k < c.size(); k += 2) {
+      const YCbCrTriple& before = c[k ? k - 1 : 0];
+      s.put(c[k].y, FilterPairChroma(before.cb, c[k].cb, c[k + 1].cb), c[k + 1].y,
+            FilterPairChroma(before.cr, c[k].cr, c[k + 1].cr));
+    }
+    s.finish();
+  }
+  return out;
+}
+
+using ExpectedFn = std::vector<uint8_t> (*)(const std::vector<Px>&, uint32_t, uint32_t);
+// Per routine of the family, in dispatch order.
+constexpr auto kExpected = []<int... I>(std::integer_sequence<int, I...>) {
+  return std::array<ExpectedFn, sizeof...(I)>{
+      &expectedRow<kPairs[kFamily.first + I].kind, kPairs[kFamily.first + I].d().code>...};
+}(std::make_integer_sequence<int, kFamily.count>{});
+
+std::vector<uint8_t> expectedFrame(int pair, const FrameSamples& pic, uint32_t vs, uint32_t opaque) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < pic.height; ++y) {
+    const std::vector<uint8_t> row = kExpected[pair - kFamily.first](pixelsOf(pic, y), vs, opaque);
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
+struct Options {
+  bool viaEntry = true;      // else the routine itself, with opaqueAlpha
+  uint32_t opaqueAlpha = 1;
+  int32_t rowSign = 1;       // -1: bottom-up
+  int32_t rowGap = 4;        // bytes between stored rows
+  size_t lineMisalign = 0;
+  uint32_t videoStandard = 0;
+  int32_t startWord = -1;    // direct calls: the start position, else the frame's
+  uint32_t startBit = 0;
+};
+
+struct Decoded {
+  int32_t result = -1;
+  int32_t word = 0;
+  uint32_t bit = 0;
+  std::vector<uint8_t> rows;  // each row's stored bytes, in picture order
+  size_t stray = 0;           // bytes written outside the stored rows
+  uint64_t position() const { return uint64_t(word) * 32 + bit; }
+};
+
+// Decodes frame f (header at word 0) with the routine of `pair`: through
+// VarnoRGBA8bfDecode, given the readable span the entries rely on, or
+// directly. The line buffer is exactly VarnoRGBA8bfImageBufferSize bytes
+// from the given address, filled with junk first.
+Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}) {
+  const Pair& p = kPairs[pair];
+  const int64_t stored = storedRowBytes(p.d(), w);
+  const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
+  test::GuardedDest dest(h, rowBytes);
+  std::vector<uint8_t> frame = f.bytes;
+  frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
+  std::vector<uint8_t> line(o.lineMisalign + VarnoRGBA8bfImageBufferSize(p.k().alpha, w), 0x5A);
+  Decoded r;
+  uint8_t* target = dest.base();
+  void* lineBuffer = line.data() + o.lineMisalign;
+  if (o.viaEntry) {
+    r.result = VarnoRGBA8bfDecode(p.d().code, w, h, rowBytes, target, int32_t(o.videoStandard), &r.word, &r.bit,
+                                  frame.data(), 0, lineBuffer);
+  } else {
+    r.word = o.startWord >= 0 ? o.startWord : int32_t(f.bitsStart / 32);
+    r.bit = o.startWord >= 0 ? o.startBit : uint32_t(f.bitsStart % 32);
+    RoutineArgs a{};
+    a.width = w;
+    a.height = h;
+    a.rowBytes = rowBytes;
+    a.baseAddr = target;
+    a.videoStandard = int32_t(o.videoStandard);
+    a.wordOffset = &r.word;
+    a.bitOffset = &r.bit;
+    a.frame = frame.data();
+    a.frameEnd = frame.data() + frame.size();
+    a.lineBuffer = lineBuffer;
+    a.opaqueAlpha = o.opaqueAlpha;
+    r.result = scalarRoutine(pair)(a);
+  }
+  const size_t n = size_t(stored);
+  for (int y = 0; y < h; ++y) {
+    const std::vector<uint8_t> row = dest.row(y, n);
+    r.rows.insert(r.rows.end(), row.begin(), row.end());
+  }
+  r.stray = dest.strayWrites(n);
+  return r;
+}
+
+int pairOf(Kind k, Scan s, uint32_t dest) { return pairIndex(dest, streamCode(k, s)); }
+
+std::vector<RowCoding> codings(int h, int layout) {
+  std::vector<RowCoding> rows(size_t(h), RowCoding::Coded);
+  for (int y = 0; y < h; ++y) {
+    if (layout == 1) rows[y] = RowCoding::Raw;
+    if (layout == 2 && y % 2) rows[y] = RowCoding::Raw;
+  }
+  return rows;
+}
+
+// Every routine of the family, both kinds and both scans: pictures of
+// distinct random samples, coded, raw and mixed, decode to the bytes the
+// destination's conversion and store give for those samples; every routine
+// reads exactly the frame's bits (alpha too where it drops it), writes
+// exactly its stored rows and predicts nothing from what its line buffer
+// held before.
+TEST(RGB8Routines, EveryRoutineWritesTheConversionOfTheDecodedSamples) {
+  std::mt19937 rng(8);
+  const int sizes[][2] = {{7, 4}, {1, 3}, {16, 3}};
+  for (int pair = kFamily.first; pair < kFamily.first + kFamily.count; ++pair) {
+    const Pair& p = kPairs[pair];
+    SCOPED_TRACE(kRoutineNames[pair].c_str());
+    for (auto [w, h] : sizes) {
+      const FrameSamples pic = test::randomSamples(p.kind, w, h, rng);
+      Options o;
+      o.videoStandard = uint32_t(pair + w) % 4;
+      const std::vector<uint8_t> want = expectedFrame(pair, pic, o.videoStandard, 1);
+      for (int layout = 0; layout < 3; ++layout) {
+        FrameLayout l;
+        l.scan = p.scan;
+        l.rows = codings(h, layout);
+        const EncodedFrame f = test::encodeFrame(pic, l);
+        o.rowSign = layout == 1 ? -1 : 1;
+        o.lineMisalign = size_t(layout);
+        const Decoded r = run(pair, w, h, f, o);
+        ASSERT_EQ(r.result, 0) << w << "x" << h << " layout " << layout;
+        EXPECT_EQ(r.rows, want) << w << "x" << h << " layout " << layout;
+        EXPECT_EQ(r.stray, 0u);
+        EXPECT_EQ(r.position(), f.bitsEnd);
+      }
+    }
+  }
+}
+
+// An RGB8bf routine with an alpha slot fills it as the RGBA8bf routine of the
+// same destination writes alpha 255 (opaqueAlpha's low byte nonzero) or 0;
+// into a destination without one the RGBA8bf routine writes what the RGB8bf
+// routine writes for the same R, G, B, whatever the alpha.
+TEST(RGB8Routines, AlphaFillAndDroppedAlphaMatchTheOtherKind) {
+  std::mt19937 rng(31);
+  const int w = 5, h = 3;
+  for (Scan scan : {Scan::Progressive, Scan::Interlaced})
+    for (int d = 0; d < kDestCount; ++d) {
+      const int rgbPair = pairOf(Kind::RGB8bf, scan, kDests[d].code);
+      if (rgbPair < 0) continue;
+      const int rgbaPair = pairOf(Kind::RGBA8bf, scan, kDests[d].code);
+      SCOPED_TRACE(kRoutineNames[rgbaPair].c_str());
+      const FrameSamples rgb = test::randomSamples(Kind::RGB8bf, w, h, rng);
+      FrameSamples rgba(Kind::RGBA8bf, w, h);
+      auto withAlpha = [&](int alpha) {
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) {
+            rgba.at(y, x, 0) = uint16_t(alpha >= 0 ? alpha : int(rng() & 255));
+            for (int s = 0; s < 3; ++s) rgba.at(y, x, s + 1) = rgb.at(y, x, s);
+          }
+        FrameLayout l;
+        l.scan = scan;
+        l.rows = codings(h, 2);
+        return test::encodeFrame(rgba, l);
+      };
+      FrameLayout l;
+      l.scan = scan;
+      l.rows = codings(h, 2);
+      const EncodedFrame rgbFrame = test::encodeFrame(rgb, l);
+      Options direct;
+      direct.viaEntry = false;
+      if (kDests[d].alphaSlot) {
+        const Decoded opaque = run(rgbaPair, w, h, withAlpha(255), direct);
+        const Decoded clear = run(rgbaPair, w, h, withAlpha(0), direct);
+        for (uint32_t fill : {1u, 2u, 255u, 0x80u, 0x101u}) {
+          direct.opaqueAlpha = fill;
+          EXPECT_EQ(run(rgbPair, w, h, rgbFrame, direct).rows, opaque.rows) << fill;
+        }
+        for (uint32_t fill : {0u, 0x100u, 0xFF00u}) {
+          direct.opaqueAlpha = fill;
+          EXPECT_EQ(run(rgbPair, w, h, rgbFrame, direct).rows, clear.rows) << fill;
+        }
+      } else {
+        const EncodedFrame f = withAlpha(-1);
+        const Decoded dropped = run(rgbaPair, w, h, f, direct);
+        EXPECT_EQ(dropped.rows, run(rgbPair, w, h, rgbFrame, direct).rows);
+        EXPECT_EQ(dropped.position(), f.bitsEnd);  // every alpha bit read, no more
+      }
+    }
+}
+
+std::vector<uint8_t> le16(std::initializer_list<uint32_t> v) {
+  std::vector<uint8_t> out;
+  for (uint32_t x : v) out.push_back(uint8_t(x)), out.push_back(uint8_t(x >> 8));
+  return out;
+}
+std::vector<uint8_t> floats(std::initializer_list<float> v) {
+  std::vector<uint8_t> out;
+  for (float x : v) {
+    const uint32_t b = std::bit_cast<uint32_t>(x);
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(b >> (8 * i)));
+  }
+  return out;
+}
+
+// Single pixels and rows worked out by hand: the reconstruction, the colour
+// difference chain and the composition of conversion and layout.
+TEST(RGB8Routines, WorkedPixels) {
+  auto raw = [](std::vector<uint16_t> v) { return RowValues{RowCoding::Raw, std::move(v)}; };
+  auto coded = [](std::vector<uint16_t> v) { return RowValues{RowCoding::Coded, std::move(v)}; };
+  struct Case {
+    const char* routine;
+    int width;
+    std::vector<RowValues> rows;
+    uint32_t videoStandard;
+    std::vector<uint8_t> lastRow;  // the stored bytes of the last row
+  };
+  const Case cases[] = {
+      // Coded first pixels: the start value 128 and the colour-difference chain.
+      {"VarnoRGB8bfpTo_RGBDecode", 1, {coded({1, 0, 0})}, 0, {0xFF, 129, 129, 129}},
+      {"VarnoRGB8bfiTo_RGBDecode", 1, {coded({0, 1, 0})}, 0, {0xFF, 128, 129, 129}},
+      {"VarnoRGBA8bfpToARGBDecode", 1, {coded({255, 0, 0, 1})}, 0, {127, 128, 128, 129}},
+      // Gradient: above (255, 255, 255), (0, 0, 0); pixel 1 predicts -128.
+      {"VarnoRGB8bfpToRGBDecode", 2, {raw({255, 255, 255, 0, 0, 0}), coded({1, 0, 0, 0, 0, 0})}, 0,
+       {0, 0, 0, 128, 128, 128}},
+      // Interlaced: a coded row starts from the row before's first pixel, raw or not.
+      {"VarnoRGB8bfiToBGRDecode", 2, {raw({10, 20, 30, 0, 0, 0}), coded({0, 0, 0, 1, 0, 0})}, 0,
+       {30, 20, 10, 31, 21, 11}},
+      {"VarnoRGBA8bfiToRGBADecode", 1, {raw({40, 10, 20, 30}), coded({1, 2, 0, 0})}, 0, {12, 22, 32, 41}},
+      // The packed and 16-bit layouts of one pixel (0x81, 0x42, 0x24).
+      {"VarnoRGB8bfpToB555Decode", 1, {raw({0x81, 0x42, 0x24})}, 0, {0x41, 0x04}},
+      {"VarnoRGB8bfpToL555Decode", 1, {raw({0x81, 0x42, 0x24})}, 0, {0x04, 0x41}},
+      {"VarnoRGB8bfiToL565Decode", 1, {raw({0x81, 0x42, 0x24})}, 0, {0x04, 0x82}},
+      {"VarnoRGBA8bfpToF10kDecode", 1, {raw({7, 0x81, 0x42, 0x24})}, 0, {0x81, 0x10, 0x82, 0x40}},
+      {"VarnoRGB8bfiToF210Decode", 1, {raw({0x81, 0x42, 0x24})}, 0, {0x20, 0x44, 0x20, 0x90}},
+      {"VarnoRGB8bfpTob64_Decode", 1, {raw({255, 255, 255})}, 0, {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0}},
+      {"VarnoRGBA8bfiToA46LDecode", 1, {raw({0x12, 1, 2, 3})}, 0, {0, 3, 0, 2, 0, 1, 0, 0x12}},
+      {"VarnoRGB8bfpToS210Decode", 1, {raw({0, 1, 255})}, 0, {0x04, 0x01, 0x0F, 0xAC}},
+      {"VarnoRGBA8bfpToAVRGBDecode", 1, {raw({0, 0, 128, 255})}, 0, {0, 16, 126, 235}},
+      // Red under BT.601, BT.709 and SMPTE 240M: Cb, Y', Cr, alpha.
+      {"VarnoRGB8bfpTo_v408Decode", 1, {raw({255, 0, 0})}, 0, {91, 81, 240, 235}},
+      {"VarnoRGB8bfiTo_v408Decode", 1, {raw({255, 0, 0})}, 1, {103, 62, 240, 235}},
+      {"VarnoRGBA8bfpToAv408Decode", 1, {raw({1, 255, 0, 0})}, 2, {102, 62, 240, 17}},
+      {"VarnoRGB8bfiToVUY_Decode", 1, {raw({0, 0, 255})}, 7, {111, 240, 40, 235}},
+      {"VarnoRGBA8bfpToAr408Decode", 1, {raw({200, 255, 255, 255})}, 0, {200, 219, 128, 128}},
+      // Red then green into 4:2:2: the 1-2-1 filter with the first pixel as its own left.
+      {"VarnoRGB8bfpTo2vuyDecode", 2, {raw({255, 0, 0, 0, 255, 0})}, 0, {82, 81, 188, 146}},
+      {"VarnoRGBA8bfiToyuvsDecode", 2, {raw({9, 255, 0, 0, 9, 0, 255, 0})}, 0, {81, 82, 146, 188}},
+      {"VarnoRGB8bfiToUYVYDecode", 2, {raw({255, 0, 0, 0, 255, 0})}, 0, {81, 188, 146, 82}},
+      // Black into the 16-bit and 10-bit Y'CbCr layouts.
+      {"VarnoRGB8bfpTov216Decode", 1, {raw({0, 0, 0})}, 0, le16({0x8000, 0x1000, 0x8000, 0x1000})},
+      {"VarnoRGB8bfiToY216Decode", 1, {raw({255, 255, 255})}, 0, le16({0x2000, 0x3AC0, 0x2000, 0x3AC0})},
+      {"VarnoRGBA8bfpToAV416Decode", 1, {raw({1, 0, 0, 0})}, 0, le16({0x8000, 0x8000, 0x1000, 0x10C0})},
+      {"VarnoRGB8bfpTov410Decode", 1, {raw({0, 0, 0})}, 0, {0x00, 0x08, 0x04, 0x80}},
+      {"VarnoRGB8bfiTov210Decode", 1, {raw({0, 0, 0})}, 0, {0x00, 0x02, 0x01, 0x20, 0x40, 0, 0, 0}},
+      // 'r4fl': A, Y', Cb, Cr of red; Y'CbCr over 1023, alpha over 255.
+      {"VarnoRGB8bfpTo_r4flDecode", 1, {raw({255, 0, 0})}, 0,
+       floats({1.0f, 261.0f / 1023.0f, 362.0f / 1023.0f, 960.0f / 1023.0f})},
+      {"VarnoRGBA8bfiToAr4flDecode", 1, {raw({1, 255, 0, 0})}, 1,
+       floats({1.0f / 255.0f, 186.0f / 1023.0f, 410.0f / 1023.0f, 960.0f / 1023.0f})},
+  };
+  for (const Case& c : cases) {
+    const RoutineRef ref = findRoutine(c.routine);
+    ASSERT_GE(ref.pair, 0) << c.routine;
+    const Pair& p = kPairs[ref.pair];
+    const int h = int(c.rows.size());
+    Options o;
+    o.videoStandard = c.videoStandard;
+    const Decoded r = run(ref.pair, c.width, h, encodeRows(p.kind, p.scan, c.rows), o);
+    ASSERT_EQ(r.result, 0) << c.routine;
+    EXPECT_EQ(std::vector<uint8_t>(r.rows.end() - ptrdiff_t(c.lastRow.size()), r.rows.end()), c.lastRow)
+        << c.routine;
+  }
+}
+
+// A bitstream of zero bits is a run of coded rows of residual 0: 128 in every
+// channel, 1 + 5 bits per RGB pixel (1 + 6 with alpha) in interlaced coding,
+// 1 + 7 (1 + 9) in progressive coding.
+TEST(RGB8Routines, ZeroBitsDecodeToMidGrey) {
+  const int w = 3, h = 2;
+  const EncodedFrame zeros = encodeRows(Kind::RGB8bf, Scan::Progressive, {});
+  struct Case {
+    Kind kind;
+    Scan scan;
+    uint32_t bitsPerPixel;
+  };
+  for (const Case& c : {Case{Kind::RGB8bf, Scan::Interlaced, 5}, Case{Kind::RGBA8bf, Scan::Interlaced, 6},
+                        Case{Kind::RGB8bf, Scan::Progressive, 7}, Case{Kind::RGBA8bf, Scan::Progressive, 9}}) {
+    EncodedFrame f = zeros;
+    f.bitsStart = 160;
+    const Decoded r = run(pairOf(c.kind, c.scan, 32), w, h, f, {false});
+    EXPECT_EQ(r.result, 0);
+    const uint8_t a = kindInfo(c.kind).alpha ? 128 : 255;
+    std::vector<uint8_t> want;
+    for (int i = 0; i < w * h; ++i) want.insert(want.end(), {a, 128, 128, 128});
+    EXPECT_EQ(r.rows, want);
+    EXPECT_EQ(r.position(), 160 + uint64_t(h) * (1 + c.bitsPerPixel * w));
+  }
+}
+
+// The read position: entry values 5 and 0, one raw row of two pixels (49
+// bits) ends at word 6, bit 17; a bit offset of 33 starts one word on.
+TEST(RGB8Routines, ReadPositionInAndOut) {
+  const int pair = pairOf(Kind::RGB8bf, Scan::Progressive, 24);
+  const EncodedFrame f = encodeRows(Kind::RGB8bf, Scan::Progressive, {{RowCoding::Raw, {1, 2, 3, 4, 5, 6}}});
+  Decoded r = run(pair, 2, 1, f, {false});
+  EXPECT_EQ(r.word, 6);
+  EXPECT_EQ(r.bit, 17u);
+  EXPECT_EQ(r.rows, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+
+  const EncodedFrame shifted = encodeRows(Kind::RGB8bf, Scan::Progressive, {{RowCoding::Raw, {1, 2, 3, 4, 5, 6}}},
+                                          {}, 0, 33);
+  Options o{false};
+  o.startWord = 5;
+  o.startBit = 33;
+  r = run(pair, 2, 1, shifted, o);
+  EXPECT_EQ(r.position(), shifted.bitsEnd);
+  EXPECT_LT(r.bit, 32u);
+  EXPECT_EQ(r.rows, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+}
+
+// The stored code as its little-endian value.
+uint32_t storedCode(const char (&b)[5]) {
+  return uint32_t(uint8_t(b[0])) | uint32_t(uint8_t(b[1])) << 8 | uint32_t(uint8_t(b[2])) << 16 |
+         uint32_t(uint8_t(b[3])) << 24;
+}
+
+// The family entry: header forms, alternative stored codes, the word offset
+// of the header, frame alignment, the vector rule and the arguments handed on.
+TEST(RGB8Entry, RecognisesItsFramesAndHandsOn) {
+  std::mt19937 rng(4);
+  const int w = 6, h = 3;
+  struct Form {
+    Kind kind;
+    Scan scan;
+    test::HeaderForm header;
+    uint32_t leadingWords;
+  };
+  const Form forms[] = {
+      {Kind::RGB8bf, Scan::Progressive, {}, 3},
+      {Kind::RGB8bf, Scan::Progressive, {true, true, 0}, 0},
+      {Kind::RGB8bf, Scan::Progressive, {false, false, storedCode(" BGR")}, 0},
+      {Kind::RGB8bf, Scan::Interlaced, {true, false, storedCode("BGr3")}, 1},
+      {Kind::RGBA8bf, Scan::Interlaced, {false, true, storedCode("BGrA")}, 0},
+      {Kind::RGBA8bf, Scan::Progressive, {false, false, storedCode("RGBA")}, 2},
+  };
+  for (const Form& form : forms)
+    for (size_t misalign : {0, 1, 3}) {
+      const FrameSamples pic = test::randomSamples(form.kind, w, h, rng);
+      FrameLayout l;
+      l.scan = form.scan;
+      l.header = form.header;
+      l.leadingWords = form.leadingWords;
+      l.gapBits = uint32_t(misalign * 10);  // the caller's bit offset
+      const EncodedFrame f = test::encodeFrame(pic, l);
+      const int pair = pairOf(form.kind, form.scan, kVarnoPixelRGBA);
+      std::vector<uint8_t> buf(misalign + f.bytes.size() + readableSpanBytes(form.kind, w, h) + 20);
+      std::memcpy(buf.data() + misalign, f.bytes.data(), f.bytes.size());
+      std::vector<uint8_t> dest(size_t(4 * w * h)), line(VarnoRGBA8bfImageBufferSize(1, w));
+      int32_t word = int32_t(form.leadingWords);
+      uint32_t bit = l.gapBits;
+      EXPECT_EQ(VarnoRGBA8bfDecode(kVarnoPixelRGBA, w, h, 4 * w, dest.data(), 0, &word, &bit,
+                                   buf.data() + misalign, 0, line.data()),
+                0);
+      EXPECT_EQ(dest, expectedFrame(pair, pic, 0, 1)) << misalign;  // RGB8bf: opaque fill
+      // The position is counted from the aligned frame: misalign bytes
+      // lower, or a word above that when the bit offset passed 32.
+      const ptrdiff_t shift = misalign ? ptrdiff_t(l.gapBits + 8 * misalign > 32 ? 4 : 0) - ptrdiff_t(misalign) : 0;
+      EXPECT_EQ(int64_t(word) * 32 + bit, int64_t(f.bitsEnd) - 8 * shift) << misalign;
+    }
+
+  // Alignment: 4k + 3 with bit 0 gives the frame 4k and bit 24; 4k + 1 with
+  // bit 31 gives 39, folded to 7 with the frame 4k + 4; 4k + 1 with bit 24
+  // gives 32, left as it is.
+  struct Align {
+    size_t misalign;
+    uint32_t bitIn;
+    ptrdiff_t shift;
+    uint32_t bitOut;
+  };
+  for (const Align& a : {Align{3, 0, -3, 24}, Align{1, 31, 3, 7}, Align{1, 24, -1, 32}}) {
+    alignas(4) uint8_t buf[64] = {};
+    const std::vector<uint8_t> hdr = test::frameHeader(Kind::RGB8bf, Scan::Progressive);
+    std::memcpy(buf + 8 + a.misalign, hdr.data(), hdr.size());
+    int32_t word = 0;
+    uint32_t bit = a.bitIn;
+    uint8_t dst[16], line[64];
+    const EntryPlan plan = planEntry(Entry::RGB8, EntryCall{24, 1, 1, 3, dst, 0, &word, &bit, buf + 8 + a.misalign,
+                                                            kUnknownFrameBytes, 0, line});
+    EXPECT_EQ(plan.args.frame, buf + 8 + a.misalign + a.shift);
+    EXPECT_EQ(bit, a.bitOut);
+    EXPECT_EQ(word, 5);
+  }
+
+  // Destination 32: the vector rule; 'RGBA' from RGB8bf gets opaqueAlpha 1.
+  struct Route {
+    Kind kind;
+    Scan scan;
+    uint32_t dest;
+    int32_t rowBytes;
+    uint32_t flags;
+    int expect;  // 0 scalar, 1 twin, 7 refused
+  };
+  const Route routes[] = {
+      {Kind::RGBA8bf, Scan::Progressive, 32, -64, 3, 1}, {Kind::RGBA8bf, Scan::Progressive, 32, 72, 3, 0},
+      {Kind::RGB8bf, Scan::Interlaced, 32, 72, 1, 7},    {Kind::RGB8bf, Scan::Interlaced, 32, 64, 1, 7},
+      {Kind::RGB8bf, Scan::Interlaced, 32, 64, 2, 0},    {Kind::RGB8bf, Scan::Interlaced, 32, 64, 0, 0},
+      {Kind::RGB8bf, Scan::Progressive, 32, 64, 5, 7},   {Kind::RGB8bf, Scan::Progressive, kVarnoPixelv216, 64, 3, 0},
+  };
+  for (const Route& r : routes) {
+    const std::vector<uint8_t> hdr = test::frameHeader(r.kind, r.scan);
+    int32_t word = 0;
+    uint32_t bit = 0;
+    uint8_t dst[16], line[64];
+    const EntryPlan plan = planEntry(Entry::RGB8, EntryCall{r.dest, 16, 1, r.rowBytes, dst, 0, &word, &bit,
+                                                            hdr.data(), kUnknownFrameBytes, r.flags, line});
+    EXPECT_EQ(word, 5);
+    // A build without twins never finds one due: the scalar routine runs.
+    const int expect = kVectorTwinsBuilt ? r.expect : 0;
+    if (expect == 7) {
+      EXPECT_EQ(plan.result, DecodeErrUnsupported);
+      continue;
+    }
+    ASSERT_EQ(plan.pair, pairOf(r.kind, r.scan, r.dest));
+    EXPECT_EQ(plan.twin, expect == 1);
+    EXPECT_EQ(plan.args.opaqueAlpha, 1u);
+  }
+}
+
+// The results of the family through its entry.
+TEST(RGB8Entry, ResultCodes) {
+  const int w = 4, h = 2;
+  const FrameSamples pic = [] {
+    std::mt19937 rng(9);
+    return test::randomSamples(Kind::RGB8bf, w, h, rng);
+  }();
+  FrameLayout l;
+  const EncodedFrame good = test::encodeFrame(pic, l);
+  const std::vector<uint8_t> want = expectedFrame(pairOf(Kind::RGB8bf, Scan::Progressive, 32), pic, 0, 1);
+
+  enum Change { None, Width, Height, RowBytes, NullBase, NullWord, NullBit, NullFrame, NullLine, BaseOff, RowOff,
+                WordCellOff, BitCellOff, BadSignature, TenBitCode, Yuvu, TwinWithoutSSE };
+  struct Case {
+    Change change;
+    int32_t result;
+    int wordAdvance;  // of *wordOffset when nothing was decoded
+  };
+  const Case cases[] = {
+      {None, 0, 0},           {Width, 8, 5},         {Height, 9, 5},          {RowBytes, 10, 5},
+      {NullBase, 11, 5},      {NullWord, 12, 0},     {NullBit, 13, 0},        {NullFrame, 14, 0},
+      {NullLine, 15, 5},      {BaseOff, 16, 0},      {RowOff, 17, 0},         {WordCellOff, 18, 0},
+      {BitCellOff, 19, 0},    {BadSignature, 7, 5},  {TenBitCode, 7, 0},      {Yuvu, 7, 5},
+      {TwinWithoutSSE, 7, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.change));
+    std::vector<uint8_t> frame = good.bytes;
+    frame.resize(20 + readableSpanBytes(Kind::RGB8bf, w, h));
+    if (c.change == BadSignature) frame[12] ^= 1;
+    if (c.change == TenBitCode) std::memcpy(frame.data() + 16, "RGBX", 4);
+    std::vector<uint8_t> dest(size_t(4 * w + 8) * h + 8, 0xEE), line(VarnoRGBA8bfImageBufferSize(0, w));
+    alignas(4) uint8_t cells[16] = {};
+    auto* word = reinterpret_cast<int32_t*>(cells + (c.change == WordCellOff ? 1 : 0));
+    auto* bit = reinterpret_cast<uint32_t*>(cells + (c.change == BitCellOff ? 10 : 8));
+    const int32_t rowBytes = c.change == RowBytes ? 4 * w - 1 : c.change == RowOff ? 4 * w + 2 : 4 * w;
+    uint8_t* base = dest.data() + (c.change == BaseOff ? 1 : 0);
+    const int32_t r = VarnoRGBA8bfDecode(
+        c.change == Yuvu ? kVarnoPixelyuvu : 32, c.change == Width ? 0 : w, c.change == Height ? 0 : h,
+        rowBytes, c.change == NullBase ? nullptr : base, 0, c.change == NullWord ? nullptr : word,
+        c.change == NullBit ? nullptr : bit, c.change == NullFrame ? nullptr : frame.data(),
+        c.change == TwinWithoutSSE ? 1 : 0, c.change == NullLine ? nullptr : line.data());
+    if (c.change == TwinWithoutSSE && !kVectorTwinsBuilt) continue;
+    EXPECT_EQ(r, c.result);
+    int32_t wordAfter;
+    uint32_t bitAfter;
+    std::memcpy(&wordAfter, word, 4);
+    std::memcpy(&bitAfter, bit, 4);
+    if (c.result == 0 || c.result >= 16) {
+      // Warnings come after a complete decode.
+      std::vector<uint8_t> rows(size_t(4 * w * h));
+      for (int y = 0; y < h; ++y) std::memcpy(rows.data() + 4 * w * y, base + y * rowBytes, size_t(4 * w));
+      EXPECT_EQ(rows, want);
+      EXPECT_EQ(uint64_t(wordAfter) * 32 + bitAfter, good.bitsEnd);
+    } else {
+      EXPECT_EQ(std::count(dest.begin(), dest.end(), 0xEE), ptrdiff_t(dest.size())) << "nothing written";
+      EXPECT_EQ(wordAfter, c.wordAdvance);
+    }
+  }
+
+  // The frame pointer a routine gets is aligned by the entry, so 20 comes
+  // only from a direct call.
+  const int pair = pairOf(Kind::RGB8bf, Scan::Interlaced, 32);
+  alignas(4) uint8_t frame[64] = {};
+  std::vector<uint8_t> dest(64);
+  int32_t word = 0;
+  uint32_t bit = 0;
+  RoutineArgs a{};
+  a.width = 1;
+  a.height = 1;
+  a.rowBytes = 4;
+  a.baseAddr = dest.data();
+  a.wordOffset = &word;
+  a.bitOffset = &bit;
+  a.frame = frame + 2;
+  a.frameEnd = frame + sizeof frame;
+  a.opaqueAlpha = 1;
+  EXPECT_EQ(scalarRoutine(pair)(a), DecodeErrFrameAlign);
+}
+
+// Result 4 at the exact bound. RGB8bf 1 x 4: MaxFrameBytes 23, so from word
+// 5 the bound is byte 43, and the word holding the next unread bit must end
+// by byte 40: bit 319 is the last that may be consumed. Three rows of 49 bits
+// and one of 8, started b bits into word 5, end at bit 160 + b + 155.
+TEST(RGB8Entry, InputOverrunAtTheExactBound) {
+  const RowValues longest{RowCoding::Coded, {128, 128, 128}};  // 16 bits each
+  const RowValues shortest{RowCoding::Coded, {0, 0, 0}};       // 3 + 2 + 2 bits
+  for (uint32_t gap : {4u, 5u}) {
+    const EncodedFrame f =
+        encodeRows(Kind::RGB8bf, Scan::Progressive, {longest, longest, longest, shortest}, {}, 0, gap);
+    ASSERT_EQ(f.bitsEnd, 160 + gap + 155);
+    std::vector<uint8_t> frame = f.bytes;
+    frame.resize(20 + readableSpanBytes(Kind::RGB8bf, 1, 4));
+    std::vector<uint8_t> dest(16), line(VarnoRGBA8bfImageBufferSize(0, 1));
+    int32_t word = 0;
+    uint32_t bit = gap;
+    const int32_t r = VarnoRGBA8bfDecode(24, 1, 4, 3, dest.data(), 0, &word, &bit, frame.data(), 0, line.data());
+    EXPECT_EQ(r, gap == 4 ? 0 : DecodeErrInputOverrun);
+    EXPECT_EQ(uint64_t(word) * 32 + bit, f.bitsEnd);  // the last row is decoded either way
+  }
+}
+
+// Result 2 needs a destination whose span wraps the address space: here a
+// bottom-up destination whose base lies below |rowBytes|. Only the first row,
+// at the top of the span, is written.
+TEST(RGB8Entry, OutputRangeOnAWrappingSpan) {
+  const uintptr_t top = 0x30000000, base = 0x1000;
+  const size_t page = 4096;
+  void* m = mmap(reinterpret_cast<void*>(top), page, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  if (m == MAP_FAILED || m != reinterpret_cast<void*>(top)) {
+    if (m != MAP_FAILED) munmap(m, page);
+    GTEST_SKIP() << "the low address range is not available";
+  }
+  const EncodedFrame f = encodeRows(Kind::RGB8bf, Scan::Interlaced,
+                                    {{RowCoding::Raw, {1, 2, 3}}, {RowCoding::Raw, {4, 5, 6}}});
+  std::vector<uint8_t> frame = f.bytes;
+  frame.resize(20 + readableSpanBytes(Kind::RGB8bf, 1, 2));
+  int32_t word = 0;
+  uint32_t bit = 0;
+  const int32_t r = VarnoRGBA8bfDecode(kVarnoPixelRGBA, 1, 2, -int32_t(top - base), reinterpret_cast<void*>(base),
+                                       0, &word, &bit, frame.data(), 0, nullptr);
+  EXPECT_EQ(r, DecodeErrOutputRange);
+  EXPECT_EQ(std::memcmp(m, "\x01\x02\x03\xFF", 4), 0);
+  EXPECT_EQ(uint64_t(word) * 32 + bit, 160u + 25);  // after the first row
+  munmap(m, page);
+}
+
+// Widths from 2^30 - 3 wrap the line-buffer size past 2^32 (width
+// 2^30 - 2: 4 bytes). A destination of 2 bytes per pixel still fits such a
+// row in rowBytes, so the routine must refuse before it writes a row of line
+// buffer into those 4 bytes: result 3, nothing written, position kept.
+TEST(RGB8Sizes, WrappedLineBufferSizeIsRefusedBeforeAnyRow) {
+  const int32_t width = (1 << 30) - 2;
+  const uint32_t size = VarnoRGBA8bfImageBufferSize(0, width);
+  ASSERT_EQ(size, 4u);
+  const EncodedFrame f = encodeRows(Kind::RGB8bf, Scan::Progressive, {});
+  std::vector<uint8_t> frame = f.bytes;
+  frame.resize(64);
+  std::vector<uint8_t> line(size, 0x5A), dest(64, 0xEE);
+  for (bool viaEntry : {true, false}) {
+    int32_t word = 0;
+    uint32_t bit = 3;
+    int32_t r;
+    if (viaEntry) {
+      r = VarnoRGBA8bfDecode(16, width, 1, 2 * width, dest.data(), 0, &word, &bit, frame.data(), 0, line.data());
+    } else {
+      word = 5;
+      RoutineArgs a{};
+      a.width = width;
+      a.height = 1;
+      a.rowBytes = 2 * width;
+      a.baseAddr = dest.data();
+      a.wordOffset = &word;
+      a.bitOffset = &bit;
+      a.frame = frame.data();
+      a.frameEnd = frame.data() + frame.size();
+      a.lineBuffer = line.data();
+      r = scalarRoutine(pairOf(Kind::RGB8bf, Scan::Progressive, 16))(a);
+    }
+    EXPECT_EQ(r, DecodeErrLineBufferOverrun);
+    EXPECT_EQ(word, 5);
+    EXPECT_EQ(bit, 3u);
+    EXPECT_EQ(line, std::vector<uint8_t>(size, 0x5A));
+    EXPECT_EQ(dest, std::vector<uint8_t>(64, 0xEE));
+  }
+}
+
+TEST(RGB8Sizes, LineBufferAndReadBound) {
+  EXPECT_EQ(VarnoRGBA8bfImageBufferSize(0, 100), 412u);
+  EXPECT_EQ(VarnoRGBA8bfImageBufferSize(1, 100), 412u);
+  EXPECT_EQ(VarnoRGBA8bfImageBufferSize(2, 100), 412u);
+  EXPECT_EQ(VarnoRGBA8bfImageBufferSize(0, 1920), 7692u);
+  EXPECT_EQ(VarnoRGBA8bfImageBufferSize(1, 1), 16u);
+  EXPECT_EQ(VarnoRGBA8bfImageBufferSize(0, 0), 12u);
+  EXPECT_EQ(VarnoRGBA8bfImageBufferSize(1, -3), 0u);  // 4 x width + 12 modulo 2^32
+  EXPECT_EQ(RGB8bfMaxFrameBytes(1, 1), 14u);
+  EXPECT_EQ(RGBA8bfMaxFrameBytes(1, 1), 17u);
+  EXPECT_EQ(RGB8bfMaxFrameBytes(1920, 1080), 6232459u);
+  EXPECT_EQ(RGBA8bfMaxFrameBytes(1920, 1080), 8309899u);
+  EXPECT_EQ(RGB8bfMaxFrameBytes(65536, 65536), 401412u);
+  EXPECT_EQ(RGBA8bfMaxFrameBytes(65536, 65536), 532484u);
+  EXPECT_EQ(RGB8bfMaxFrameBytes(0, 9), 0u);
+  EXPECT_EQ(RGBA8bfMaxFrameBytes(9, 0), 0u);
+  EXPECT_EQ(RGB8bfMaxFrameBytes(1, 0xFFFFFFF9u), 3u * 0xFFFFFFF9u + 6 + 0 + 4);  // h + 7 wraps to 0
+}
+
+}  // namespace
+}  // namespace varno
