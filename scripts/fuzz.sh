@@ -10,7 +10,7 @@ seconds=${1:-60}
 processes=${2:-1}
 bash scripts/deps.sh
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNO_FUZZ=ON \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DVARNO_FUZZ=ON \
   -DVARNO_BUILD_TESTS=OFF -DVARNO_BUILD_BENCH=OFF \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 cmake --build build-fuzz --target varno_fuzz -j "$(nproc)"
