@@ -407,6 +407,7 @@ TEST(Dispatch, RoutineCountsPerFamily) {
   }
   EXPECT_EQ(converting, 376);
   EXPECT_EQ(rgb8Fills, 26);
+  EXPECT_EQ(fills, 182);  // 26 per family, 52 for the four 8-bit 4:4:4 kinds, none for w
   // Names are unique.
   for (int i = 0; i < kPairCount; ++i) EXPECT_EQ(findRoutine(kRoutineNames[i].view()).pair, i);
 }

@@ -327,7 +327,7 @@ template <uint32_t Code, Kind K>
 std::string fullScale() {
   using S = StoreFor<Code, K>;
   constexpr Prec p = workingPrecision(Code, K);
-  std::vector<uint8_t> b(size_t(S::kUnitBytes));
+  std::vector<uint8_t> b(static_cast<size_t>(S::kUnitBytes));
   S s(b.data());
   if constexpr (S::kAlpha)
     s.put((1u << p.c0) - 1, (1u << p.c1) - 1, (1u << p.c2) - 1, (1u << p.a) - 1);

@@ -49,14 +49,14 @@ constexpr std::array<int8_t, 6> lineOrderFor() {
 }
 
 // Stores a pixel's three slot values with what its alpha slot takes:
-// nothing, the call's fill, or the stream's alpha as streamAlpha converts it
-// (a generic lambda, so that its conversion is instantiated only for a
-// stream with alpha).
+// nothing, the call's fill, or the stream's alpha a as streamAlpha converts it
+// (a generic lambda whose body depends on its argument, so that its
+// conversion is instantiated only for a stream with alpha, by every compiler).
 template <AlphaFrom From, class Store, class V, class StreamAlpha>
-inline void putPixel(Store& store, V c0, V c1, V c2, V fill, StreamAlpha&& streamAlpha) {
+inline void putPixel(Store& store, V c0, V c1, V c2, V fill, int32_t a, StreamAlpha&& streamAlpha) {
   if constexpr (From == AlphaFrom::None) store.put(c0, c1, c2);
   else if constexpr (From == AlphaFrom::Fill) store.put(c0, c1, c2, fill);
-  else store.put(c0, c1, c2, streamAlpha(0));
+  else store.put(c0, c1, c2, streamAlpha(a));
 }
 
 // RGB destinations: every channel by itself, brought to its slot's depth and
@@ -78,7 +78,8 @@ struct ToRgb {
   ToRgb(uint8_t* row, const Context& c) : store(row), fill(c.fill) {}
   void put(const PixelRGB& p) {
     const RgbTriple t = ConvertRgbPixel<K, Code>(u(p.r), u(p.g), u(p.b));
-    putPixel<kFrom>(store, t.r, t.g, t.b, fill, [&](auto) { return ConvertRgbSample<K, Code, RgbChannel::Alpha>(u(p.a)); });
+    putPixel<kFrom>(store, t.r, t.g, t.b, fill, p.a,
+                    [](auto a) { return ConvertRgbSample<K, Code, RgbChannel::Alpha>(u(a)); });
   }
   void finish() { store.finish(); }
 
@@ -111,7 +112,7 @@ struct ToYCbCrPixels {
   ToYCbCrPixels(uint8_t* row, const Context& c) : store(row), ctx(c) {}
   void put(const PixelRGB& p) {
     const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), ctx.weights);
-    putPixel<kFrom>(store, t.y, t.cb, t.cr, ctx.fill, [&](auto) { return ConvertRgbAlpha<K, Code>(u(p.a)); });
+    putPixel<kFrom>(store, t.y, t.cb, t.cr, ctx.fill, p.a, [](auto a) { return ConvertRgbAlpha<K, Code>(u(a)); });
   }
   void finish() { store.finish(); }
 
@@ -156,8 +157,8 @@ struct ToFloat {
   void put(const PixelRGB& p) {
     const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), ctx.weights);
     putPixel<kFrom>(store, FloatSlot(t.y, kDivisors.ycbcr), FloatSlot(t.cb, kDivisors.ycbcr),
-                    FloatSlot(t.cr, kDivisors.ycbcr), ctx.fill,
-                    [&](auto) { return FloatSlot(ConvertRgbAlpha<K, Code>(u(p.a)), kDivisors.alpha); });
+                    FloatSlot(t.cr, kDivisors.ycbcr), ctx.fill, p.a,
+                    [](auto a) { return FloatSlot(ConvertRgbAlpha<K, Code>(u(a)), kDivisors.alpha); });
   }
   void finish() { store.finish(); }
 
