@@ -225,7 +225,8 @@ class VectorRows {
     };
 
     uint8_t* dest = reinterpret_cast<uint8_t*>(rowStart) + span.lead * kUnitBytes;
-    Elem* lineAt = line + size_t(span.lead) * Shape::kSlots;
+    // Interlaced rows have no line buffer (null): never offset it.
+    Elem* lineAt = Shape::kProgressive ? line + size_t(span.lead) * Shape::kSlots : nullptr;
     const uint32_t groups = (span.end - span.lead) / kGroupUnits;
     GroupRegs<Elem> g;
     __m128i A[kGroupUnits] = {};
@@ -272,7 +273,7 @@ class VectorRows {
           _mm_store_si128(reinterpret_cast<__m128i*>(lineAt) + i, g.line[i]);
       G::store(dest, g, ctx);
       dest += kGroupUnits * kUnitBytes;
-      lineAt += kGroupUnits * Shape::kSlots;
+      if constexpr (Shape::kProgressive) lineAt += kGroupUnits * Shape::kSlots;
     }
 
     // Row state out: the last unit, and (progressive) the row above it.
