@@ -49,6 +49,7 @@
 #include "decode/bit_reader.h"
 #include "decode/checks.h"
 #include "decode/code_tables.h"
+#include "decode/fast_codes.h"
 #include "decode/formats.h"
 #include "decode/routine.h"
 #include "decode/sizes.h"
@@ -201,6 +202,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   }
 
   const uint16_t* table = codeTable(Shape::kSet);
+  constexpr bool kPaired = pairedSet(Shape::kSet);
   constexpr auto half = [](int s) { return Shape::R.s[s].primary ? Shape::kPrimaryHalf : 1 - Shape::kPrimaryHalf; };
 
   // Per-sample helpers over units held as stream-order arrays.
@@ -227,16 +229,23 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     });
     w.put(u);
   };
-  // One coded unit: each sample's codeword, two per window, reconstructed as
-  // prediction plus residual (with the RGB chain) mod 2^n as soon as it is
-  // read. pred<s>(cur) gives the prediction of sample s from the samples so far.
+  // One coded unit: each sample's codeword, reconstructed as prediction plus
+  // residual (with the RGB chain) mod 2^n as soon as it is read. pred<s>(cur)
+  // gives the prediction of sample s from the samples so far.
+  //
+  // The codewords are a serial chain (each look-up waits for the length of
+  // the one before), so the unit takes as few dependent reads as it can:
+  // samples 2g and 2g + 1 from one read of their pair table (8-bit sets),
+  // else one wide read per codeword (see decode/fast_codes.h). The reader is refilled beside the first
+  // look-up, which indexes by the register as it stood: every unit leaves at
+  // least 12 bits held for it. Per unit: refilled to 56 or more bits; a
+  // resolved pair takes at most 12, a single codeword 16, and the rare pair
+  // decoded codeword by codeword refills before and after itself.
   auto codedUnit = [&](Samples& cur, auto&& pred) VARNO_INLINE {
     uint32_t acc = 0;
-    auto sample = [&]<int s>() VARNO_INLINE {
-      const Residual res = decodeResidual<half(s)>(table, br.window64());
-      br.skip(res.length);
+    auto take = [&]<int s>(uint32_t symbol) VARNO_INLINE {
       if constexpr (Shape::kept(s)) {
-        uint32_t r = res.symbol;
+        uint32_t r = symbol;
         if constexpr (Shape::R.s[s].chain) {
           acc += r;
           r = acc;
@@ -244,10 +253,40 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
         cur[s] = uint32_t(pred.template operator()<s>(cur) + int32_t(r)) & kMask;
       }
     };
+    auto single = [&]<int s>(uint64_t window) VARNO_INLINE {
+      Residual res;
+      if constexpr (kPaired) res = decodeResidual<half(s)>(table, window);
+      else res = decodeWide<half(s)>(wideTable(Shape::kSet, Shape::R.s[s].primary), table, window);
+      br.skip(res.length);
+      take.template operator()<s>(res.symbol);
+    };
+    const uint64_t first = br.window64();
+    br.settle();
     forEach<(N + 1) / 2>([&]<int g>() VARNO_INLINE {
-      sample.template operator()<2 * g>();
-      if constexpr (2 * g + 1 < N) sample.template operator()<2 * g + 1>();
-      br.settle();
+      constexpr int s = 2 * g;
+      const uint64_t window = g == 0 ? first : br.window64();
+      if constexpr (s + 1 < N && kPaired) {
+        constexpr int index = pairTableIndex({Shape::kSet, Shape::R.s[s].primary, Shape::R.s[s + 1].primary});
+        static_assert(index >= 0, "every pair of a paired set has its table");
+        const uint32_t e = pairTable(index)[size_t(window >> (64 - kPairBits))];
+        if (e != 0) [[likely]] {
+          br.skip(e & 63);
+          take.template operator()<s>((e >> 8) & 255);
+          take.template operator()<s + 1>(e >> 16);
+        } else {
+          br.settle();
+          single.template operator()<s>(br.window64());
+          single.template operator()<s + 1>(br.window64());
+          br.settle();
+        }
+      } else if constexpr (s + 1 < N) {
+        // Two codewords of at most 16 bits each, then a refill for the next two.
+        single.template operator()<s>(window);
+        single.template operator()<s + 1>(br.window64());
+        if constexpr (s + 2 < N) br.settle();
+      } else {
+        single.template operator()<s>(window);
+      }
     });
   };
   auto rawUnit = [&](Samples& cur) VARNO_INLINE {
