@@ -15,14 +15,6 @@ namespace varno {
   return v;
 }
 
-inline uint64_t loadBits(const uint8_t* p, const uint8_t* end) {
-  if (end - p >= 8) [[likely]] {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return __builtin_bswap64(v);
-  }
-  return loadBitsNearEnd(p, end);
-}
 
 // State: a 64-bit register whose top `count` bits are the next unread stream
 // bits, and the next frame byte not yet taken into it. Refilling ORs the 8
@@ -40,6 +32,8 @@ class BitReader {
   void begin(const uint8_t* frame, int64_t startWord, uint32_t bitPos, const uint8_t* end) {
     frame_ = frame;
     end_ = end;
+    // The last address an 8-byte load may start at (none below 8).
+    lastLoad_ = uintptr_t(end) >= 8 ? uintptr_t(end) - 8 : 0;
     next_ = frame + 4 * startWord;
     bits_ = 0;
     count_ = 0;
@@ -68,7 +62,19 @@ class BitReader {
   }
   // Refills to 56..63 bits held; loads are bounded by `end`, not by the data.
   void settle() {
-    bits_ |= loadBits(next_, end_) >> count_;
+    uint64_t v;
+    if (uintptr_t(next_) <= lastLoad_) [[likely]] {
+      // The compiler cannot follow this bound (an address compare is one
+      // instruction less than a length); the empty asm hides which object
+      // the load reads, so no bounds warning is raised for small buffers.
+      const uint8_t* p = next_;
+      asm("" : "+r"(p));
+      std::memcpy(&v, p, 8);
+      v = __builtin_bswap64(v);
+    } else {
+      v = loadBitsNearEnd(next_, end_);
+    }
+    bits_ |= v >> count_;
     next_ += (63 - count_) >> 3;
     count_ |= 56;
   }
@@ -92,6 +98,7 @@ class BitReader {
   const uint8_t* next_ = nullptr;
   const uint8_t* frame_ = nullptr;
   const uint8_t* end_ = nullptr;
+  uintptr_t lastLoad_ = 0;
 };
 
 }  // namespace varno
