@@ -35,7 +35,8 @@
 //                                      end 0: the whole row unit by unit)
 //   groups<Gradient>(span, rowStart, w, ctx, line, residuals, left, upLeft, seed)
 //                                      produces those units: residuals(v)
-//                                      decodes one unit's residuals, left and
+//                                      decodes one unit's residuals (the RGB
+//                                      chain's sums not reduced), left and
 //                                      upLeft carry the row state in and out
 //                                      (as this decoder keeps them), seed (null
 //                                      unless unit 0 is among them) receives
@@ -44,6 +45,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "decode/bit_reader.h"
@@ -87,6 +89,19 @@ template <> struct Fields<Pair422> {
   static constexpr int32_t Pair422::*m[] = {&Pair422::y0, &Pair422::cb, &Pair422::y1,
                                             &Pair422::cr, &Pair422::a0, &Pair422::a1};
 };
+
+// How codedUnit predicts: F::operator()<s>(samples) gives the prediction
+// (Plain) or its quarter sum (Quarters); ResidualsOnly keeps the residuals
+// as read, unreduced, for a vector policy.
+template <class F>
+struct Plain : F {
+  static constexpr bool kQuarters = false;
+};
+template <class F>
+struct Quarters : F {
+  static constexpr bool kQuarters = true;
+};
+struct ResidualsOnly {};
 
 // Raw samples are read in groups of at most 32 bits: the whole unit, or two
 // halves of it.
@@ -231,7 +246,8 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   };
   // One coded unit: each sample's codeword, reconstructed as prediction plus
   // residual (with the RGB chain) mod 2^n as soon as it is read. pred<s>(cur)
-  // gives the prediction of sample s from the samples so far.
+  // gives the prediction of sample s from the samples so far, or with
+  // Pred::kQuarters its quarter sum (see gradientQuarters).
   //
   // The codewords are a serial chain (each look-up waits for the length of
   // the one before), so the unit takes as few dependent reads as it can:
@@ -242,6 +258,8 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   // resolved pair takes at most 12, a single codeword 16, and the rare pair
   // decoded codeword by codeword refills before and after itself.
   auto codedUnit = [&](Samples& cur, auto&& pred) VARNO_INLINE {
+    using Pred = std::remove_cvref_t<decltype(pred)>;
+    constexpr bool kPredict = !std::is_same_v<Pred, ResidualsOnly>;
     uint32_t acc = 0;
     auto take = [&]<int s>(uint32_t symbol) VARNO_INLINE {
       if constexpr (Shape::kept(s)) {
@@ -250,7 +268,10 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
           acc += r;
           r = acc;
         }
-        cur[s] = uint32_t(pred.template operator()<s>(cur) + int32_t(r)) & kMask;
+        if constexpr (!kPredict) cur[s] = r;
+        else if constexpr (Pred::kQuarters)
+          cur[s] = uint32_t((pred.template operator()<s>(cur) + 4 * int32_t(r)) >> 2) & kMask;
+        else cur[s] = uint32_t(pred.template operator()<s>(cur) + int32_t(r)) & kMask;
       }
     };
     auto single = [&]<int s>(uint64_t window) VARNO_INLINE {
@@ -331,10 +352,9 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     }
     units_(cur, unit, from);
   };
-  // The residuals of one coded unit, for a vector policy.
-  [[maybe_unused]] auto residuals = [&](Samples& v) VARNO_INLINE {
-    codedUnit(v, []<int s>(const Samples&) VARNO_INLINE -> int32_t { return 0; });
-  };
+  // The residuals of one coded unit, for a vector policy: the symbols, and
+  // in the RGB chain their running sums, not reduced mod 2^n.
+  [[maybe_unused]] auto residuals = [&](Samples& v) VARNO_INLINE { codedUnit(v, ResidualsOnly{}); };
 
   for (uint32_t r = 0; r < height; ++r) {
     const bool raw = br.peek(1);
@@ -355,13 +375,13 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
       auto unit = [&](uint32_t x) VARNO_INLINE {
         loadLine(x, above);
-        codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
+        codedUnit(cur, Quarters{[&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
           const int32_t l = int32_t(q.leftInUnit ? c[q.left] : left[s]);
           const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : upLeft[s]);
-          if constexpr (q.chroma) return chromaPredictor(l, int32_t(above[s]), cc);
-          else return gradientPredictor(l, int32_t(above[s]), cc);
-        });
+          if constexpr (q.chroma) return chromaQuarters(l, int32_t(above[s]), cc);
+          else return gradientQuarters(l, int32_t(above[s]), cc);
+        }});
         forEach<N>([&]<int s>() VARNO_INLINE {
           if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
             left[s] = cur[Shape::R.s[s].left];
@@ -381,10 +401,10 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       const bool seeded = kSeeded && r > 0;
       forEach<N>([&]<int s>() VARNO_INLINE { left[s] = seeded ? seed[s] : Shape::start(s); });
       auto unit = [&](uint32_t x) VARNO_INLINE {
-        codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
+        codedUnit(cur, Plain{[&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
           return int32_t(q.leftInUnit ? c[q.left] : left[s]);
-        });
+        }});
         forEach<N>([&]<int s>() VARNO_INLINE {
           if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) left[s] = cur[Shape::R.s[s].left];
         });
