@@ -101,6 +101,8 @@ template <class F>
 struct Quarters : F {
   static constexpr bool kQuarters = true;
 };
+template <class F> Plain(F) -> Plain<F>;
+template <class F> Quarters(F) -> Quarters<F>;
 struct ResidualsOnly {};
 
 // Raw samples are read in groups of at most 32 bits: the whole unit, or two
