@@ -104,8 +104,8 @@ inline constexpr int kWideTableCount = [] {
   return n;
 }();
 
-extern const std::array<uint16_t, kWideTableCount * kWideEntries> kWideTables;
-extern const std::array<uint32_t, kPairTableCount * kPairEntries> kPairTables;
+[[gnu::visibility("hidden")]] extern const std::array<uint16_t, kWideTableCount * kWideEntries> kWideTables;
+[[gnu::visibility("hidden")]] extern const std::array<uint32_t, kPairTableCount * kPairEntries> kPairTables;
 
 inline const uint16_t* wideTable(CodeSetId set, bool primary) {
   return kWideTables.data() + size_t(wideTableIndex(set, primary)) * kWideEntries;
