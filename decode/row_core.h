@@ -254,11 +254,12 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   // The codewords are a serial chain (each look-up waits for the length of
   // the one before), so the unit takes as few dependent reads as it can:
   // samples 2g and 2g + 1 from one read of their pair table (8-bit sets),
-  // else one wide read per codeword (see decode/fast_codes.h). The reader is refilled beside the first
-  // look-up, which indexes by the register as it stood: every unit leaves at
-  // least 12 bits held for it. Per unit: refilled to 56 or more bits; a
-  // resolved pair takes at most 12, a single codeword 16, and the rare pair
-  // decoded codeword by codeword refills before and after itself.
+  // else one wide read per codeword (see decode/fast_codes.h). The reader is
+  // refilled once per unit, beside the first look-up, which indexes by the
+  // register as it stood; so every unit leaves at least 16 bits held (the
+  // most one look-up reads). Refilled: 56 bits or more; a resolved pair takes
+  // at most 12, a single codeword 16 (two between refills), and the rare
+  // pair decoded codeword by codeword refills before and after itself.
   auto codedUnit = [&](Samples& cur, auto&& pred) VARNO_INLINE {
     using Pred = std::remove_cvref_t<decltype(pred)>;
     constexpr bool kPredict = !std::is_same_v<Pred, ResidualsOnly>;
