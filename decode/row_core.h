@@ -35,7 +35,8 @@
 //                                      end 0: the whole row unit by unit)
 //   groups<Gradient>(span, rowStart, w, ctx, line, residuals, left, upLeft, seed)
 //                                      produces those units: residuals(v)
-//                                      decodes one unit's residuals, left and
+//                                      decodes one unit's residuals (the RGB
+//                                      chain's sums not reduced), left and
 //                                      upLeft carry the row state in and out
 //                                      (as this decoder keeps them), seed (null
 //                                      unless unit 0 is among them) receives
@@ -44,11 +45,13 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "decode/bit_reader.h"
 #include "decode/checks.h"
 #include "decode/code_tables.h"
+#include "decode/fast_codes.h"
 #include "decode/formats.h"
 #include "decode/routine.h"
 #include "decode/sizes.h"
@@ -86,6 +89,21 @@ template <> struct Fields<Pair422> {
   static constexpr int32_t Pair422::*m[] = {&Pair422::y0, &Pair422::cb, &Pair422::y1,
                                             &Pair422::cr, &Pair422::a0, &Pair422::a1};
 };
+
+// How codedUnit predicts: F::operator()<s>(samples) gives the prediction
+// (Plain) or its quarter sum (Quarters); ResidualsOnly keeps the residuals
+// as read, unreduced, for a vector policy.
+template <class F>
+struct Plain : F {
+  static constexpr bool kQuarters = false;
+};
+template <class F>
+struct Quarters : F {
+  static constexpr bool kQuarters = true;
+};
+template <class F> Plain(F) -> Plain<F>;
+template <class F> Quarters(F) -> Quarters<F>;
+struct ResidualsOnly {};
 
 // Raw samples are read in groups of at most 32 bits: the whole unit, or two
 // halves of it.
@@ -210,6 +228,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   }
 
   const uint16_t* table = codeTable(Shape::kSet);
+  constexpr bool kPaired = pairedSet(Shape::kSet);
   constexpr auto half = [](int s) { return Shape::R.s[s].primary ? Shape::kPrimaryHalf : 1 - Shape::kPrimaryHalf; };
 
   // Per-sample helpers over units held as stream-order arrays.
@@ -236,27 +255,71 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     });
     w.put(u);
   };
-  // One coded unit: each sample's codeword, two per window, reconstructed as
-  // prediction plus residual (with the RGB chain) mod 2^n as soon as it is
-  // read. pred<s>(cur) gives the prediction of sample s from the samples so far.
+  // One coded unit: each sample's codeword, reconstructed as prediction plus
+  // residual (with the RGB chain) mod 2^n as soon as it is read. pred<s>(cur)
+  // gives the prediction of sample s from the samples so far, or with
+  // Pred::kQuarters its quarter sum (see gradientQuarters).
+  //
+  // The codewords are a serial chain (each look-up waits for the length of
+  // the one before), so the unit takes as few dependent reads as it can:
+  // samples 2g and 2g + 1 from one read of their pair table (8-bit sets),
+  // else one wide read per codeword (see decode/fast_codes.h). The reader is
+  // refilled once per unit, beside the first look-up, which indexes by the
+  // register as it stood; so every unit leaves at least 16 bits held (the
+  // most one look-up reads). Refilled: 56 bits or more; a resolved pair takes
+  // at most 12, a single codeword 16 (two between refills), and the rare
+  // pair decoded codeword by codeword refills before and after itself.
   auto codedUnit = [&](Samples& cur, auto&& pred) VARNO_INLINE {
+    using Pred = std::remove_cvref_t<decltype(pred)>;
+    constexpr bool kPredict = !std::is_same_v<Pred, ResidualsOnly>;
     uint32_t acc = 0;
-    auto sample = [&]<int s>() VARNO_INLINE {
-      const Residual res = decodeResidual<half(s)>(table, br.window64());
-      br.skip(res.length);
+    auto take = [&]<int s>(uint32_t symbol) VARNO_INLINE {
       if constexpr (Shape::kept(s)) {
-        uint32_t r = res.symbol;
+        uint32_t r = symbol;
         if constexpr (Shape::R.s[s].chain) {
           acc += r;
           r = acc;
         }
-        cur[s] = uint32_t(pred.template operator()<s>(cur) + int32_t(r)) & kMask;
+        if constexpr (!kPredict) cur[s] = r;
+        else if constexpr (Pred::kQuarters)
+          cur[s] = uint32_t((pred.template operator()<s>(cur) + 4 * int32_t(r)) >> 2) & kMask;
+        else cur[s] = uint32_t(pred.template operator()<s>(cur) + int32_t(r)) & kMask;
       }
     };
+    auto single = [&]<int s>(uint64_t window) VARNO_INLINE {
+      Residual res;
+      if constexpr (kPaired) res = decodeResidual<half(s)>(table, window);
+      else res = decodeWide<half(s)>(wideTable(Shape::kSet, Shape::R.s[s].primary), table, window);
+      br.skip(res.length);
+      take.template operator()<s>(res.symbol);
+    };
+    const uint64_t first = br.window64();
+    br.settle();
     forEach<(N + 1) / 2>([&]<int g>() VARNO_INLINE {
-      sample.template operator()<2 * g>();
-      if constexpr (2 * g + 1 < N) sample.template operator()<2 * g + 1>();
-      br.settle();
+      constexpr int s = 2 * g;
+      const uint64_t window = g == 0 ? first : br.window64();
+      if constexpr (s + 1 < N && kPaired) {
+        constexpr int index = pairTableIndex({Shape::kSet, Shape::R.s[s].primary, Shape::R.s[s + 1].primary});
+        static_assert(index >= 0, "every pair of a paired set has its table");
+        const uint32_t e = pairTable(index)[size_t(window >> (64 - kPairBits))];
+        if (e != 0) [[likely]] {
+          br.skip(e & 63);
+          take.template operator()<s>((e >> 8) & 255);
+          take.template operator()<s + 1>(e >> 16);
+        } else {
+          br.settle();
+          single.template operator()<s>(br.window64());
+          single.template operator()<s + 1>(br.window64());
+          br.settle();
+        }
+      } else if constexpr (s + 1 < N) {
+        // Two codewords of at most 16 bits each, then a refill for the next two.
+        single.template operator()<s>(window);
+        single.template operator()<s + 1>(br.window64());
+        if constexpr (s + 2 < N) br.settle();
+      } else {
+        single.template operator()<s>(window);
+      }
     });
   };
   auto rawUnit = [&](Samples& cur) VARNO_INLINE {
@@ -301,10 +364,9 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     }
     units_(cur, unit, from);
   };
-  // The residuals of one coded unit, for a vector policy.
-  [[maybe_unused]] auto residuals = [&](Samples& v) VARNO_INLINE {
-    codedUnit(v, []<int s>(const Samples&) VARNO_INLINE -> int32_t { return 0; });
-  };
+  // The residuals of one coded unit, for a vector policy: the symbols, and
+  // in the RGB chain their running sums, not reduced mod 2^n.
+  [[maybe_unused]] auto residuals = [&](Samples& v) VARNO_INLINE { codedUnit(v, ResidualsOnly{}); };
 
   for (uint32_t r = 0; r < rows; ++r) {
     const bool raw = br.peek(1);
@@ -325,13 +387,13 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
       auto unit = [&](uint32_t x) VARNO_INLINE {
         loadLine(x, above);
-        codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
+        codedUnit(cur, Quarters{[&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
           const int32_t l = int32_t(q.leftInUnit ? c[q.left] : left[s]);
           const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : upLeft[s]);
-          if constexpr (q.chroma) return chromaPredictor(l, int32_t(above[s]), cc);
-          else return gradientPredictor(l, int32_t(above[s]), cc);
-        });
+          if constexpr (q.chroma) return chromaQuarters(l, int32_t(above[s]), cc);
+          else return gradientQuarters(l, int32_t(above[s]), cc);
+        }});
         forEach<N>([&]<int s>() VARNO_INLINE {
           if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
             left[s] = cur[Shape::R.s[s].left];
@@ -351,10 +413,10 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       const bool seeded = kSeeded && r > 0;
       forEach<N>([&]<int s>() VARNO_INLINE { left[s] = seeded ? seed[s] : Shape::start(s); });
       auto unit = [&](uint32_t x) VARNO_INLINE {
-        codedUnit(cur, [&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
+        codedUnit(cur, Plain{[&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
           return int32_t(q.leftInUnit ? c[q.left] : left[s]);
-        });
+        }});
         forEach<N>([&]<int s>() VARNO_INLINE {
           if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) left[s] = cur[Shape::R.s[s].left];
         });

@@ -146,10 +146,15 @@ constexpr StreamRules streamRules(Kind k) {
   return {};
 }
 
+// The predictors as floor(q / 4) of a quarter sum q, so that a decoder can
+// add 4 x the residual to q before the floor (floor((q + 4r) / 4) =
+// floor(q / 4) + r) and take a step off its serial chain.
+constexpr int32_t gradientQuarters(int32_t l, int32_t a, int32_t c) { return 3 * (l + a) - 2 * c; }
+constexpr int32_t chromaQuarters(int32_t l, int32_t a, int32_t c) { return 2 * (l - c) + 4 * a; }
 // floor((3L + 3A - 2C) / 4), unclamped.
-constexpr int32_t gradientPredictor(int32_t l, int32_t a, int32_t c) { return (3 * (l + a) - 2 * c) >> 2; }
+constexpr int32_t gradientPredictor(int32_t l, int32_t a, int32_t c) { return gradientQuarters(l, a, c) >> 2; }
 // A + floor((L - C) / 2), unclamped.
-constexpr int32_t chromaPredictor(int32_t l, int32_t a, int32_t c) { return a + ((l - c) >> 1); }
+constexpr int32_t chromaPredictor(int32_t l, int32_t a, int32_t c) { return chromaQuarters(l, a, c) >> 2; }
 
 // The kind a routine that drops alpha reads its line-buffer size from.
 constexpr Kind withoutAlpha(Kind k) {

@@ -86,6 +86,24 @@ struct LaneShape {
   }
   static constexpr auto kInUnit = lanesWhere([](const SampleRule& q) { return q.leftInUnit; });
   static constexpr auto kChroma = lanesWhere([](const SampleRule& q) { return q.chroma; });
+  // The in-unit lanes with the lanes of their left neighbours.
+  static constexpr auto kLinked = [] {
+    std::array<int16_t, 8> m = kInUnit;
+    for (int l = 0; l < 8; ++l)
+      if (kInUnit[l]) m[swapLane(R.model, l)] = -1;
+    return m;
+  }();
+  // The shuffles of the pair twins move lane 0 (Y0) and lane 1 (Y1, the one
+  // in-unit lane) into each other.
+  static_assert(!kPairs || kLinked == std::array<int16_t, 8>{-1, -1, 0, 0, 0, 0, 0, 0},
+                "a pair twin links lanes 0 and 1 only");
+  static constexpr bool linkedOrChroma() {
+    const auto kept = lanesWhere([](const SampleRule&) { return true; });
+    for (int l = 0; l < 8; ++l)
+      if (kept[l] && !kLinked[l] && !kChroma[l]) return false;
+    return true;
+  }
+  static_assert(!kPairs || linkedOrChroma(), "a pair twin's other lanes are chroma");
 
   // shufflelo immediates between line-buffer slots and lanes 0..3: lane l
   // takes the slot of its field, and back. A lane with no kept sample takes
@@ -117,6 +135,15 @@ struct LaneShape {
 
 inline __m128i constant(const std::array<int16_t, 8>& v) {
   return _mm_setr_epi16(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+}
+
+// 3l + k in two steps from l: (l + l) + (l + k). The empty asm keeps the
+// compiler from re-associating the sum into three steps from l, which
+// lengthens the serial chain of a row.
+inline VARNO_INLINE __m128i threeLPlus(__m128i l, __m128i k) {
+  __m128i lk = _mm_add_epi16(l, k);
+  asm("" : "+x"(lk));
+  return _mm_add_epi16(_mm_add_epi16(l, l), lk);
 }
 
 }  // namespace vector_detail
@@ -186,14 +213,16 @@ class VectorRows {
                            Samples* seed) const {
     using namespace vector_detail;
     constexpr int N = Shape::N;
-    constexpr uint32_t kGroups = 2;  // residual buffers: the group in hand and the next
-    alignas(16) uint16_t res[kGroups][kGroupUnits][8] = {};
-    auto decodeUnit = [&](uint16_t (&out)[8]) VARNO_INLINE {
+    // One unit's residuals in its lanes, straight from registers (a store
+    // and a wider load would stall on the failed store forwarding).
+    auto decodeUnit = [&]() VARNO_INLINE {
       Samples v;
       residuals(v);
+      uint64_t lanes = 0;
       core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
-        if constexpr (Shape::kept(s)) out[Lanes::lane(s)] = uint16_t(v[s]);
+        if constexpr (Shape::kept(s)) lanes |= uint64_t(v[s]) << (16 * Lanes::lane(s));
       });
+      return _mm_set_epi64x(0, int64_t(lanes));
     };
 
     // Row state into lanes: L and C of the samples whose left neighbour lies
@@ -209,20 +238,16 @@ class VectorRows {
     __m128i C = _mm_load_si128(reinterpret_cast<const __m128i*>(in[1]));
 
     const __m128i mask = _mm_set1_epi16(int16_t(Shape::kMask));
+    // Pairs: L holds the previous unit's Y1 in both linked lanes (Y0's left
+    // neighbour, and the value lane 1 adds to in interlaced rows); Lc the
+    // previous chroma, in gradient rows.
     const __m128i inUnit = constant(Lanes::kInUnit);
-    const __m128i chroma = constant(Lanes::kChroma);
-    auto swap = [](__m128i v) VARNO_INLINE {
-      if constexpr (Lanes::kPairs) return _mm_shufflelo_epi16(v, 0xE1);  // lanes 1 0 2 3
-      else return v;
-    };
-    // 4 x prediction: gradient lanes 3L + 3A - 2C, chroma lanes 2L + 4A - 2C
-    // (= 4A + 2(L - C)); floor by an arithmetic shift.
-    auto timesL = [&](__m128i l) VARNO_INLINE {
-      return _mm_add_epi16(_mm_add_epi16(l, l), _mm_andnot_si128(chroma, l));
-    };
-    auto timesA = [&](__m128i a) VARNO_INLINE {
-      return _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(a, a), a), _mm_and_si128(chroma, a));
-    };
+    const __m128i linked = _mm_and_si128(constant(Lanes::kLinked), mask);
+    const __m128i chromaMask = _mm_and_si128(constant(Lanes::kChroma), mask);
+    // Each in-unit lane and its source lane both from the source (lanes 0 0 2 3),
+    // or both from the in-unit lane (lanes 1 1 2 3).
+    auto fromSource = [](__m128i v) VARNO_INLINE { return _mm_shufflelo_epi16(v, 0xE0); };
+    auto fromInUnit = [](__m128i v) VARNO_INLINE { return _mm_shufflelo_epi16(v, 0xE5); };
 
     uint8_t* dest = reinterpret_cast<uint8_t*>(rowStart) + span.lead * kUnitBytes;
     // Interlaced rows have no line buffer (null): never offset it.
@@ -230,42 +255,69 @@ class VectorRows {
     const uint32_t groups = (span.end - span.lead) / kGroupUnits;
     GroupRegs<Elem> g;
     __m128i A[kGroupUnits] = {};
-    for (uint32_t u = 0; u < kGroupUnits; ++u) decodeUnit(res[0][u]);
+    __m128i res[kGroupUnits], next[kGroupUnits] = {};
+    for (uint32_t u = 0; u < kGroupUnits; ++u) res[u] = decodeUnit();
+    if constexpr (Lanes::kPairs) {
+      L = fromSource(L);
+      C = fromSource(C);
+    }
+    [[maybe_unused]] __m128i Lc = L;
     for (uint32_t k = 0; k < groups; ++k) {
       if constexpr (Gradient) loadAbove(lineAt, A);
       // The next group's residuals are decoded unit by unit between the
       // steps of this one, so the serial entropy decoding and the serial
       // reconstruction overlap within a short window.
       const bool ahead = k + 1 < groups;
-      for (uint32_t u = 0; u < kGroupUnits; ++u) {
-        if (ahead) decodeUnit(res[(k + 1) % kGroups][u]);
-        const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(res[k % kGroups][u]));
+      core_detail::forEach<kGroupUnits>([&]<int u>() VARNO_INLINE {
+        if (ahead) next[u] = decodeUnit();
+        const __m128i r = res[u];
         __m128i cur;
-        if constexpr (Gradient) {
-          const __m128i a = timesA(A[u]), sa = swap(A[u]);
-          const __m128i c1 = _mm_and_si128(
-              _mm_add_epi16(_mm_srai_epi16(_mm_sub_epi16(_mm_add_epi16(timesL(L), a), _mm_add_epi16(C, C)), 2), r),
-              mask);
-          cur = c1;
-          if constexpr (Lanes::kPairs) {
-            const __m128i c2 = _mm_and_si128(
-                _mm_add_epi16(
-                    _mm_srai_epi16(_mm_sub_epi16(_mm_add_epi16(timesL(swap(c1)), a), _mm_add_epi16(sa, sa)), 2), r),
-                mask);
-            cur = _mm_or_si128(_mm_andnot_si128(inUnit, c1), _mm_and_si128(inUnit, c2));
-          }
-          C = sa;
+        if constexpr (Gradient && Lanes::kPairs) {
+          // Luma and chroma in chains of their own, so Y0 -> Y1 -> next Y0
+          // is the only long one. 4 x prediction: luma 3L + K with
+          // K = 3A - 2C, chroma 2L + K with K = 4A - 2C (= 4A + 2(L - C)),
+          // floored by an arithmetic shift after adding 4 x the residual
+          // (floor((t + 4r) / 4) = floor(t / 4) + r); everything but L is
+          // summed off the chain, which keeps four steps per sample. Y0 and
+          // Y1 are computed in both linked lanes, so no shuffle sits between
+          // them.
+          const __m128i a = A[u], a0 = fromSource(a), a1 = fromInUnit(a);
+          const __m128i c2 = _mm_add_epi16(C, C), a02 = _mm_add_epi16(a0, a0), r4 = _mm_slli_epi16(r, 2);
+          const __m128i k1 = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(a02, a0), c2), fromSource(r4));
+          const __m128i k2 =
+              _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(a1, a1), a1), a02), fromInUnit(r4));
+          const __m128i kc = _mm_add_epi16(_mm_sub_epi16(_mm_slli_epi16(a, 2), c2), r4);
+          const __m128i y0 = _mm_and_si128(_mm_srai_epi16(threeLPlus(L, k1), 2), linked);
+          const __m128i y1 = _mm_and_si128(_mm_srai_epi16(threeLPlus(y0, k2), 2), linked);
+          const __m128i cc = _mm_and_si128(_mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(Lc, Lc), kc), 2), chromaMask);
+          cur = _mm_or_si128(_mm_or_si128(_mm_andnot_si128(inUnit, y0), _mm_and_si128(inUnit, y1)), cc);
+          L = y1;
+          Lc = cc;
+          C = a1;
+        } else if constexpr (Gradient) {
+          // 4 x prediction 3L + 3A - 2C, plus 4 x the residual before the
+          // floor (as above), all but L summed off the serial chain.
+          const __m128i a = A[u];
+          const __m128i k = _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(_mm_add_epi16(a, a), a), _mm_add_epi16(C, C)),
+                                          _mm_slli_epi16(r, 2));
+          cur = _mm_and_si128(_mm_srai_epi16(threeLPlus(L, k), 2), mask);
+          L = cur;
+          C = a;
+        } else if constexpr (Lanes::kPairs) {
+          // Y1 = Y0 + its residual = L + both residuals (mod 2^n): the unit
+          // is one add from L, and the next L (Y1 in both linked lanes) one
+          // add as well, beside it.
+          const __m128i up = _mm_and_si128(_mm_slli_epi64(r, 16), inUnit);  // Y0's residual in lane 1
+          const __m128i both = _mm_add_epi16(r, up);
+          cur = _mm_and_si128(_mm_add_epi16(L, both), mask);
+          L = _mm_and_si128(_mm_add_epi16(L, fromInUnit(both)), mask);
         } else {
-          const __m128i c1 = _mm_and_si128(_mm_add_epi16(L, r), mask);
-          cur = c1;
-          if constexpr (Lanes::kPairs) {
-            const __m128i c2 = _mm_and_si128(_mm_add_epi16(swap(c1), r), mask);
-            cur = _mm_or_si128(_mm_andnot_si128(inUnit, c1), _mm_and_si128(inUnit, c2));
-          }
+          cur = _mm_and_si128(_mm_add_epi16(L, r), mask);
+          L = cur;
         }
-        L = swap(cur);
         g.unit[u] = cur;
-      }
+      });
+      for (uint32_t u = 0; u < kGroupUnits; ++u) res[u] = next[u];
       if (k == 0 && seed) toSamples(g.unit[0], *seed);
       packLine(g);
       if constexpr (Shape::kProgressive)

@@ -74,5 +74,38 @@ TEST(BitReader, BytesPastTheEndReadAsZeroAndAreNeverLoaded) {
   EXPECT_EQ(br.bitIndex(), 32 + 16 + 16 + 64);
 }
 
+// The register is refilled 8 bytes at a time from wherever the read position
+// stands: for every frame size near the load width, every start bit and
+// steps of every size, the window is the stream (zero past the end) and the
+// held bits never run short; a heap buffer of exactly the frame size shows
+// any load past its end under AddressSanitizer.
+TEST(BitReader, WindowFollowsTheStreamAcrossRefillsUpToTheEnd) {
+  auto reference = [](const std::vector<uint8_t>& v, int64_t bit) {
+    uint64_t w = 0;
+    for (int i = 0; i < 64; ++i) {
+      const int64_t b = bit + i, byte = b >> 3;
+      const uint64_t one = byte < int64_t(v.size()) ? (v[size_t(byte)] >> (7 - (b & 7))) & 1 : 0;
+      w |= one << (63 - i);
+    }
+    return w;
+  };
+  for (size_t size = 1; size <= 24; ++size) {
+    const std::vector<uint8_t> src = counting(size);
+    auto buf = std::make_unique<uint8_t[]>(size);
+    std::copy(src.begin(), src.end(), buf.get());
+    for (uint32_t start = 0; start < 32; ++start)
+      for (uint32_t step = 1; step <= 32; step += 3) {
+        BitReader br;
+        br.begin(buf.get(), 0, start, buf.get() + size);
+        for (int64_t bit = start; bit < 8 * int64_t(size) + 64; bit += step) {
+          ASSERT_EQ(br.bitIndex(), bit);
+          ASSERT_GE(br.held(), 56u);
+          ASSERT_EQ(br.window64() >> 8, reference(src, bit) >> 8) << size << " " << start << " " << bit;
+          br.consume(step);
+        }
+      }
+  }
+}
+
 }  // namespace
 }  // namespace varno

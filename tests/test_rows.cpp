@@ -268,6 +268,85 @@ TEST(ResidualCodes, AlphabetRowsEndAfterTheirCodewords) {
     }
 }
 
+// Units whose pairs of codewords (or last single codeword) are the shortest,
+// fill the 12-bit look-ups exactly, just miss them (13 bits), or are the
+// longest, in every mix and after every mix: each decodes to its residual,
+// so the reader is refilled often enough for all of them. One coded row, so every sample is
+// predicted from its left neighbour or the start value; the RGB chain and
+// signed chroma are left to the round trips.
+TEST(ResidualCodes, UnitsMixingShortAndLongCodewords) {
+  for (int k = 0; k < kKindCount; ++k)
+    for (Scan scan : kScans) {
+      const Kind kind = Kind(k);
+      const StreamRules r = streamRules(kind);
+      bool plain = true;
+      for (int s = 0; s < r.samples; ++s) plain &= !r.s[s].chain && !r.s[s].offsetBinary;
+      if (!plain) continue;
+      const CodeSetId set = codeSetOf(kind, scan);
+      auto has = [&](bool primary, int length) {
+        const CodeLengths lens = codeLengths(set, primary);
+        for (int s = 0; s < lens.count; ++s)
+          if (lens.length[s] == length) return true;
+        return false;
+      };
+      auto extreme = [&](bool primary, bool longest) {
+        int l = longest ? 16 : 1;
+        while (!has(primary, l)) l += longest ? -1 : 1;
+        return l;
+      };
+      // Lengths of samples s and s + 1 (t = -1: s alone) for an option.
+      auto lengths = [&](int s, int t, int option) {
+        const bool p = r.s[s].primary, q = t >= 0 && r.s[t].primary;
+        if (option == 0 || option == 3) {
+          const bool longest = option == 3;
+          return std::pair{extreme(p, longest), t >= 0 ? extreme(q, longest) : 0};
+        }
+        const int total = option == 1 ? 12 : 13;
+        if (t < 0)
+          for (int d = 0;; ++d)
+            for (int l : {total - d, total + d})
+              if (has(p, l) && (option == 1 ? l <= 12 : l >= 13)) return std::pair{l, 0};
+        for (int a = 1; a < total; ++a)
+          if (has(p, a) && has(q, total - a)) return std::pair{a, total - a};
+        ADD_FAILURE() << "no pair of " << total << " bits";
+        return std::pair{1, 1};
+      };
+      // Every mix of options follows every mix, so each unit also starts
+      // after every kind of unit before it.
+      const int groups = (r.samples + 1) / 2;
+      int mixes = 1;
+      for (int g = 0; g < groups; ++g) mixes *= 4;
+      const int units = 2 * mixes * mixes;
+      std::vector<uint16_t> res;
+      uint64_t bits = 1;
+      for (int u = 0; u < units; ++u)
+        for (int g = 0, mix = u % 2 ? (u / 2) / mixes : (u / 2) % mixes; g < groups; ++g, mix /= 4) {
+          const int s = 2 * g, t = s + 1 < r.samples ? s + 1 : -1;
+          const auto [a, b] = lengths(s, t, mix % 4);
+          res.push_back(symbolOfLength(set, r.s[s].primary, a));
+          if (t >= 0) res.push_back(symbolOfLength(set, r.s[t].primary, b));
+          bits += a + b;
+        }
+      // Left-only prediction, unit by unit.
+      const uint32_t mask = (1u << r.bits) - 1;
+      std::vector<uint16_t> want(res.size());
+      for (int u = 0; u < units; ++u)
+        for (int s = 0; s < r.samples; ++s) {
+          const SampleRule& q = r.s[s];
+          const size_t at = size_t(u) * r.samples;
+          const uint32_t left = q.leftInUnit ? want[at + q.left]
+                                : u == 0    ? (scan == Scan::Progressive ? q.startProgressive : q.startInterlaced)
+                                            : want[at - r.samples + q.left];
+          want[at + s] = uint16_t((left + res[at + s]) & mask);
+        }
+      const int width = r.model == Model::YCbCr422 ? 2 * units : units;
+      const auto d = decodeSamples(kind, scan, width, 1, encodeRows(kind, scan, {coded(res)}));
+      ASSERT_EQ(d.result, 0) << what(kind, scan);
+      EXPECT_EQ(rowOf(d.samples, 0), want) << what(kind, scan);
+      EXPECT_EQ(uint64_t(d.wordOffset) * 32 + d.bitOffset, 160 + bits) << what(kind, scan);
+    }
+}
+
 // Random pictures of every kind, both scans, mixed raw and coded rows, decode
 // to exactly the encoded samples and end exactly after the last row.
 TEST(RoundTrip, EveryKindAndScan) {
