@@ -2,7 +2,7 @@
 # Builds the libFuzzer target with clang (coverage, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and fuzzes the decode entry from a seed corpus
 # the test encoder writes. Fails on the first crash; the input that crashed is
-# left in build-fuzz/artifacts/.
+# left in build-asan/artifacts/ (the build the sanitized tests use too).
 #   scripts/fuzz.sh [seconds=60] [processes=1]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,16 +10,16 @@ seconds=${1:-60}
 processes=${2:-1}
 bash scripts/deps.sh
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DVARNO_FUZZ=ON \
-  -DVARNO_BUILD_TESTS=OFF -DVARNO_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-cmake --build build-fuzz --target varno_fuzz -j "$(nproc)"
+dir=build-asan
+source scripts/sanitized.sh
+configure_sanitized "$dir"
+cmake --build "$dir" --target varno_fuzz -j "$(nproc)"
 
-fuzzer=build-fuzz/fuzz/varno_fuzz
-rm -rf build-fuzz/seeds
-"$fuzzer" --make-seeds build-fuzz/seeds
-mkdir -p build-fuzz/corpus build-fuzz/artifacts
-args=(build-fuzz/corpus build-fuzz/seeds -max_total_time="$seconds" -timeout=10
-      -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/)
+fuzzer="$dir/fuzz/varno_fuzz"
+rm -rf $dir/seeds
+"$fuzzer" --make-seeds $dir/seeds
+mkdir -p $dir/corpus $dir/artifacts
+args=($dir/corpus $dir/seeds -max_total_time="$seconds" -timeout=10
+      -print_final_stats=1 -artifact_prefix=$dir/artifacts/)
 if ((processes > 1)); then args+=(-fork="$processes"); fi
 "$fuzzer" "${args[@]}"
