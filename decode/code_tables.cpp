@@ -18,13 +18,13 @@ struct BuiltSet {
 };
 
 // One set: first-level entries of both halves and the shared sub-tables.
-constexpr BuiltSet buildSet(const CodeSetSpec& spec) {
+constexpr BuiltSet buildSet(const CodeSetSpec& set) {
   BuiltSet out;
-  const int symbols = 1 << spec.bits;
+  const int symbols = 1 << set.bits;
   std::array<uint16_t, 256> pattern{};
   for (int half = 0; half < 2; ++half) {
-    const bool primary = half == spec.primaryHalf;
-    const CodeLengths lens = parseCodeLengths(primary ? spec.primary : spec.secondary);
+    const bool primary = half == set.primaryHalf;
+    const CodeLengths lens = parseCodeLengths(primary ? set.primary : set.secondary);
     if (lens.count != symbols) throw "code-length list of the wrong size";
     // start[s]: the 16-bit start of symbol s's codeword; start[symbols] = 2^16.
     std::array<uint32_t, 1025> start{};

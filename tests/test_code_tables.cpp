@@ -33,19 +33,19 @@ class CodeSetTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(CodeSetTest, EveryWindowDecodesByTheConstructionRule) {
   const CodeSetId id = CodeSetId(GetParam());
-  const CodeSetSpec& spec = codeSetSpec(id);
+  const CodeSetSpec& set = codeSetSpec(id);
   for (bool primary : {true, false}) {
     const CodeLengths lens = codeLengths(id, primary);
-    ASSERT_EQ(lens.count, 1 << spec.bits);
+    ASSERT_EQ(lens.count, 1 << set.bits);
     const std::vector<Expected> want = byConstruction(lens);
-    const int half = primary ? spec.primaryHalf : 1 - spec.primaryHalf;
+    const int half = primary ? set.primaryHalf : 1 - set.primaryHalf;
     for (uint32_t p = 0; p < 65536; ++p) {
       // Garbage below the top 16 bits must not matter.
       const uint64_t window = uint64_t(p) << 48 | 0x0000A5A5A5A5A5A5ull;
       const Residual r = half ? decodeResidual<1>(codeTable(id), window)
                               : decodeResidual<0>(codeTable(id), window);
-      ASSERT_EQ(r.symbol, want[p].symbol) << spec.name << (primary ? " primary" : " secondary") << " pattern " << p;
-      ASSERT_EQ(r.length, want[p].length) << spec.name << " pattern " << p;
+      ASSERT_EQ(r.symbol, want[p].symbol) << set.name << (primary ? " primary" : " secondary") << " pattern " << p;
+      ASSERT_EQ(r.length, want[p].length) << set.name << " pattern " << p;
     }
   }
 }
