@@ -336,7 +336,9 @@ void runOne(const uint8_t* data, size_t size) {
     case Fault::HeightZero: call.height = 0; break;
     case Fault::HeightNegative: call.height = -1 - int32_t(uint32_t(c.faultArg) << 23); break;
     case Fault::RowTooSmall: {
-      const int32_t small = int32_t(dl.stored) - 1 - c.faultArg % 4;
+      // Never below 0: a negative value would turn the sign of the row and
+      // could reach a valid row size again.
+      const int32_t small = std::max<int32_t>(0, int32_t(dl.stored) - 1 - c.faultArg % 4);
       call.rowBytes = c.rowBytes < 0 ? -small : small;
       break;
     }
