@@ -1,56 +1,23 @@
-// The decode sink: the library's row decoder of any kind, composed with a
-// writer that records the decoded units instead of storing them.
-#include <array>
-#include <utility>
+// The decode sink: the library's row decoder of any kind, recording the
+// decoded units instead of storing them.
 #include <vector>
 
-#include "decode/row_core.h"
 #include "decode/sizes.h"
 #include "support/frame_encoder.h"
+#include "support/sink_impl.h"
 
 namespace varno::test {
-namespace {
 
-struct Recorder {
-  FrameSamples* out;
-  int* rows;
-};
+namespace sink_detail {
 
-template <Kind K, bool KeepAlpha>
-struct SinkWriter {
-  static constexpr bool kAlpha = KeepAlpha;
-  using Context = Recorder;
-  static Context context(const RoutineArgs&) { return {}; }
-
-  SinkWriter(uint8_t*, const Context& c) : rec(c), row(*c.rows) {}
-  template <class Unit>
-  void put(const Unit& u) {
-    constexpr StreamRules r = streamRules(K);
-    for (int s = 0; s < r.samples; ++s)
-      rec.out->at(row, unit, s) = uint16_t(u.*core_detail::Fields<Unit>::m[r.s[s].field]);
-    ++unit;
-  }
-  void finish() { ++*rec.rows; }
-
-  Recorder rec;
-  int row;
-  int unit = 0;
-};
-
-using SinkFn = int32_t (*)(const RoutineArgs&, const Recorder&);
-
-template <Kind K, Scan S, bool KeepAlpha>
-int32_t sinkRows(const RoutineArgs& a, const Recorder& rec) {
-  return decodeRows<K, S, SinkWriter<K, KeepAlpha>>(a, rec, 0, "sink");
+SinkFn sinkFor(Kind kind, Scan scan, bool keepAlpha) {
+  SinkFn (*const parts[4])(int) = {sinkForKinds0, sinkForKinds1, sinkForKinds2, sinkForKinds3};
+  int part = 0;
+  while (int(kind) >= kSinkSplit[part + 1]) ++part;
+  return parts[part](4 * (int(kind) - kSinkSplit[part]) + 2 * int(scan) + keepAlpha);
 }
 
-// [kind][scan][keepAlpha]
-constexpr auto kSinks = []<int... I>(std::integer_sequence<int, I...>) {
-  return std::array<SinkFn, sizeof...(I)>{
-      sinkRows<Kind(I / 4), Scan((I / 2) % 2), bool(I % 2)>...};
-}(std::make_integer_sequence<int, 4 * kKindCount>{});
-
-}  // namespace
+}  // namespace sink_detail
 
 SinkResult decodeSamples(Kind kind, Scan scan, int width, int height, const uint8_t* frame,
                          size_t frameBytes, int32_t wordOffset, uint32_t bitOffset,
@@ -74,8 +41,8 @@ SinkResult decodeSamples(Kind kind, Scan scan, int width, int height, const uint
   a.frame = frame;
   a.frameEnd = frame + frameBytes;
   a.lineBuffer = line.data();
-  const Recorder rec{&out.samples, &out.rowsDecoded};
-  out.result = kSinks[4 * int(kind) + 2 * int(scan) + options.keepAlpha](a, rec);
+  const sink_detail::Recorder rec{&out.samples, &out.rowsDecoded};
+  out.result = sink_detail::sinkFor(kind, scan, options.keepAlpha)(a, rec);
   return out;
 }
 

@@ -1,0 +1,11 @@
+// Decode-sink instantiations of one range of stream kinds.
+#include "support/sink_impl.h"
+
+namespace varno::test::sink_detail {
+
+SinkFn sinkForKinds2(int index) {
+  static constexpr auto kSinks = sinksOf<kSinkSplit[2], kSinkSplit[3] - kSinkSplit[2]>();
+  return kSinks[size_t(index)];
+}
+
+}  // namespace varno::test::sink_detail
