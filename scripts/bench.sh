@@ -7,9 +7,4 @@ bash scripts/deps.sh
 # The same configuration as the tests, so switching between them rebuilds nothing.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
 cmake --build build -j "$(nproc)"
-if [ -x build/bench/varno_bench ]; then
-  build/bench/varno_bench "$@"
-else
-  echo "varno_bench is not built yet; running the tests instead"
-  ctest --test-dir build --output-on-failure -j "$(nproc)"
-fi
+build/bench/varno_bench "$@"
