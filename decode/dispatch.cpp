@@ -102,15 +102,29 @@ int pairIndex(uint32_t destPixelFormat, uint32_t canonicalCode) {
   return d < 0 || s < 0 ? -1 : kPairGrid[d][s];
 }
 
-RoutineFn scalarRoutine(int pair) {
-  const FamilyRoutines& f = familyRoutines(kPairs[pair].k().family);
-  return f.scalar ? f.scalar[pair - familyRange(kPairs[pair].k().family).first] : nullptr;
+namespace {
+
+// First pair of each family, so a call finds its family's slot without
+// scanning the pairs.
+constexpr auto kFamilyFirst = [] {
+  std::array<int, kFamilyCount> first{};
+  for (int f = 0; f < kFamilyCount; ++f) first[f] = familyRange(Family(f)).first;
+  return first;
+}();
+
+// The routine of a pair in one of its family's arrays (null when not built).
+RoutineFn familySlot(int pair, const RoutineFn* FamilyRoutines::*array) {
+  const Family family = kPairs[pair].k().family;
+  const RoutineFn* routines = familyRoutines(family).*array;
+  return routines ? routines[pair - kFamilyFirst[int(family)]] : nullptr;
 }
 
+}  // namespace
+
+RoutineFn scalarRoutine(int pair) { return familySlot(pair, &FamilyRoutines::scalar); }
+
 RoutineFn vectorRoutine(int pair) {
-  if (!kPairs[pair].twin) return nullptr;
-  const FamilyRoutines& f = familyRoutines(kPairs[pair].k().family);
-  return f.vector ? f.vector[pair - familyRange(kPairs[pair].k().family).first] : nullptr;
+  return kPairs[pair].twin ? familySlot(pair, &FamilyRoutines::vector) : nullptr;
 }
 
 RoutineRef findRoutine(std::string_view name) {
