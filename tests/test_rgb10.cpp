@@ -1,16 +1,25 @@
-// The RGB 10-bit family: worked bytes of every destination, the conversions
-// and stores its writers compose.
+// The RGB 10-bit family: worked bytes of every destination, through its
+// writers and its routines; the read rules its routines share (alpha
+// consumed where no slot takes it, interlaced rows restarting from 512, the
+// read bound), its row-size limits and its sizes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "decode/dispatch.h"
+#include "decode/sizes.h"
 #include "families/rgb8/writers.h"
+#include "support/frame_encoder.h"
+#include "support/guarded_dest.h"
+#include "varno/varno.h"
 
 namespace varno {
 namespace {
@@ -240,9 +249,15 @@ const std::vector<ValueCase>& valueCases() {
   return cases;
 }
 
+// A routine's name (bounded, so no compiler takes an index for unbounded).
+std::string nameOf(int pair, bool twin = false) {
+  const RoutineName& n = (twin ? kTwinNames : kRoutineNames)[size_t(pair)];
+  return std::string(n.text, strnlen(n.text, sizeof n.text));
+}
+
 std::string describe(const ValueCase& c) {
   const int pair = pairIndex(c.dest, kindInfo(c.kind).progressiveCode);
-  return std::string(pair >= 0 ? kRoutineNames[pair].c_str() : "?") + " vs " + std::to_string(c.videoStandard) +
+  return (pair >= 0 ? nameOf(pair) : std::string("?")) + " vs " + std::to_string(c.videoStandard) +
          " opaque " + std::to_string(c.opaqueAlpha);
 }
 
@@ -268,12 +283,382 @@ constexpr auto kWriteRow = []<int... I>(std::integer_sequence<int, I...>) {
       &writeRow<kPairs[kFamily.first + I].kind, kPairs[kFamily.first + I].d().code>...};
 }(std::make_integer_sequence<int, kFamily.count>{});
 
+Bytes writeRowOf(int pair, const std::vector<Px>& px, uint32_t videoStandard, uint32_t opaqueAlpha) {
+  return kWriteRow[pair - kFamily.first](px, videoStandard, opaqueAlpha);
+}
+
 TEST(RGB10Values, WritersStoreTheWorkedBytes) {
   for (const ValueCase& c : valueCases()) {
     const int pair = pairIndex(c.dest, kindInfo(c.kind).progressiveCode);
     ASSERT_GE(pair, kFamily.first) << describe(c);
-    EXPECT_EQ(kWriteRow[pair - kFamily.first](c.pixels, c.videoStandard, c.opaqueAlpha), c.bytes) << describe(c);
+    EXPECT_EQ(writeRowOf(pair, c.pixels, c.videoStandard, c.opaqueAlpha), c.bytes) << describe(c);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Routines, called directly (so that opaqueAlpha can vary) or through the
+// family entry.
+
+using test::EncodedFrame;
+using test::encodeRows;
+using test::FrameLayout;
+using test::FrameSamples;
+using test::RowCoding;
+using test::RowValues;
+
+int pairOf(Kind k, Scan s, uint32_t dest) { return pairIndex(dest, streamCode(k, s)); }
+
+struct Options {
+  uint32_t videoStandard = 0;
+  uint32_t opaqueAlpha = 1;
+  int32_t rowSign = 1;     // -1: bottom-up
+  int32_t rowGap = 4;      // bytes between stored rows
+  size_t lineMisalign = 0;
+};
+
+struct Decoded {
+  int32_t result = -1;
+  int32_t word = 0;
+  uint32_t bit = 0;
+  std::vector<Bytes> rows;  // each row's stored bytes, in picture order
+  size_t stray = 0;         // bytes written outside the stored rows
+  uint64_t position() const { return uint64_t(word) * 32 + bit; }
+};
+
+// Decodes frame f with the scalar routine of `pair`, from the frame's
+// bitstream start, into a guarded destination, with a line buffer of exactly
+// the family's size (filled with junk first) on its own heap block.
+Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}) {
+  const Pair& p = kPairs[pair];
+  const int64_t stored = storedRowBytes(p.d(), w);
+  const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
+  test::GuardedDest dest(h, rowBytes);
+  std::vector<uint8_t> frame = f.bytes;
+  frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
+  std::vector<uint8_t> line(o.lineMisalign + RGB10bfLineBufferBytes(uint32_t(w)), 0x5A);
+  Decoded r;
+  r.word = int32_t(f.bitsStart / 32);
+  r.bit = uint32_t(f.bitsStart % 32);
+  RoutineArgs a{};
+  a.width = w;
+  a.height = h;
+  a.rowBytes = rowBytes;
+  a.baseAddr = dest.base();
+  a.videoStandard = int32_t(o.videoStandard);
+  a.wordOffset = &r.word;
+  a.bitOffset = &r.bit;
+  a.frame = frame.data();
+  a.frameEnd = frame.data() + frame.size();
+  a.lineBuffer = p.progressive() ? line.data() + o.lineMisalign : nullptr;
+  a.opaqueAlpha = o.opaqueAlpha;
+  r.result = scalarRoutine(pair)(a);
+  for (int y = 0; y < h; ++y) r.rows.push_back(dest.row(y, size_t(stored)));
+  r.stray = dest.strayWrites(size_t(stored));
+  return r;
+}
+
+bool familyBuilt() { return scalarRoutine(kFamily.first) != nullptr; }
+
+FrameSamples picture(Kind k, const std::vector<std::vector<Px>>& rows) {
+  FrameSamples f(k, int(rows[0].size()), int(rows.size()));
+  const bool alpha = kindInfo(k).alpha;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) {
+      const Px& p = rows[size_t(y)][size_t(x)];
+      int s = 0;
+      if (alpha) f.at(y, x, s++) = uint16_t(p.a);
+      f.at(y, x, s++) = uint16_t(p.r);
+      f.at(y, x, s++) = uint16_t(p.g);
+      f.at(y, x, s) = uint16_t(p.b);
+    }
+  return f;
+}
+
+std::vector<Px> rowOf(const FrameSamples& f, int y) {
+  const int o = kindInfo(f.kind).alpha ? 1 : 0;
+  std::vector<Px> out;
+  for (int x = 0; x < f.width; ++x)
+    out.push_back({f.at(y, x, o), f.at(y, x, o + 1), f.at(y, x, o + 2), o ? f.at(y, x, 0) : 0u});
+  return out;
+}
+
+// Row codings: 0 all coded, 1 all raw, 2 alternating from coded.
+std::vector<RowCoding> codings(int h, int layout) {
+  std::vector<RowCoding> rows(size_t(h), RowCoding::Coded);
+  for (int y = 0; y < h; ++y)
+    if (layout == 1 || (layout == 2 && y % 2)) rows[size_t(y)] = RowCoding::Raw;
+  return rows;
+}
+
+EncodedFrame encode(const FrameSamples& pic, Scan scan, int layout) {
+  FrameLayout l;
+  l.scan = scan;
+  l.rows = codings(pic.height, layout);
+  l.rawWhenShorter = false;
+  return test::encodeFrame(pic, l);
+}
+
+// The worked bytes through every routine of their (kind, destination): in
+// both scans, rows coded, raw and mixed, each row the worked pixels and the
+// row below them the same again (so a gradient row predicts from them).
+TEST(RGB10Routines, DecodeTheWorkedBytes) {
+  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
+  for (const ValueCase& c : valueCases())
+    for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
+      const int pair = pairOf(c.kind, scan, c.dest);
+      SCOPED_TRACE(describe(c) + (scan == Scan::Interlaced ? " interlaced" : ""));
+      const FrameSamples pic = picture(c.kind, {c.pixels, c.pixels});
+      for (int layout = 0; layout < 3; ++layout) {
+        const EncodedFrame f = encode(pic, scan, layout);
+        Options o;
+        o.videoStandard = c.videoStandard;
+        o.opaqueAlpha = c.opaqueAlpha;
+        const Decoded r = run(pair, pic.width, pic.height, f, o);
+        ASSERT_EQ(r.result, 0) << layout;
+        EXPECT_EQ(r.rows[0], c.bytes) << layout;
+        EXPECT_EQ(r.rows[1], c.bytes) << layout;
+        EXPECT_EQ(r.stray, 0u) << layout;
+        EXPECT_EQ(r.position(), f.bitsEnd) << layout;
+      }
+    }
+}
+
+// Every routine of the family on random pictures: rows coded, raw and mixed
+// decode to the same bytes, those the writer stores for the samples, top-down
+// and bottom-up, from any line-buffer alignment; every routine reads exactly
+// the frame's bits and writes exactly its rows.
+TEST(RGB10Routines, RawAndCodedRowsGiveTheWritersBytes) {
+  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
+  std::mt19937 rng(10);
+  const int sizes[][2] = {{7, 4}, {1, 3}, {17, 3}};
+  for (int pair = kFamily.first; pair < kFamily.first + kFamily.count; ++pair) {
+    const Pair& p = kPairs[pair];
+    SCOPED_TRACE(nameOf(pair));
+    for (auto [w, h] : sizes) {
+      const FrameSamples pic = test::randomSamples(p.kind, w, h, rng);
+      Options o;
+      o.videoStandard = uint32_t(pair + w) % 4;
+      o.opaqueAlpha = uint32_t(pair % 3 == 0 ? 0x100 : 1);
+      for (int layout = 0; layout < 3; ++layout) {
+        const EncodedFrame f = encode(pic, p.scan, layout);
+        o.rowSign = layout == 1 ? -1 : 1;
+        o.lineMisalign = size_t(layout);
+        const Decoded r = run(pair, w, h, f, o);
+        ASSERT_EQ(r.result, 0) << w << "x" << h << " layout " << layout;
+        for (int y = 0; y < h; ++y)
+          EXPECT_EQ(r.rows[size_t(y)], writeRowOf(pair, rowOf(pic, y), o.videoStandard, o.opaqueAlpha))
+              << w << "x" << h << " layout " << layout << " row " << y;
+        EXPECT_EQ(r.stray, 0u);
+        EXPECT_EQ(r.position(), f.bitsEnd);
+      }
+    }
+  }
+}
+
+// RGBA10bf into a destination without an alpha slot reads every alpha bit and
+// no more: the bytes are those of an RGB10bf frame with the same colours,
+// whatever the alpha, short or long codewords (residual 512 takes 16 bits).
+TEST(RGB10Routines, AlphaWithoutASlotIsConsumedExactly) {
+  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
+  std::mt19937 rng(40);
+  const int w = 9, h = 4;
+  for (Scan scan : {Scan::Progressive, Scan::Interlaced})
+    for (const DestInfo& d : kDests) {
+      const int rgbaPair = pairOf(Kind::RGBA10bf, scan, d.code);
+      if (rgbaPair < 0 || d.alphaSlot) continue;
+      SCOPED_TRACE(nameOf(rgbaPair));
+      const FrameSamples rgb = test::randomSamples(Kind::RGB10bf, w, h, rng);
+      FrameSamples rgba(Kind::RGBA10bf, w, h);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          rgba.at(y, x, 0) = uint16_t(x % 2 ? rng() & 1023 : (512 + 512 * x) & 1023);
+          for (int s = 0; s < 3; ++s) rgba.at(y, x, s + 1) = rgb.at(y, x, s);
+        }
+      const int rgbPair = pairOf(Kind::RGB10bf, scan, d.code);
+      for (int layout : {0, 2}) {
+        const EncodedFrame f = encode(rgba, scan, layout);
+        const Decoded dropped = run(rgbaPair, w, h, f);
+        EXPECT_EQ(dropped.result, 0);
+        EXPECT_EQ(dropped.rows, run(rgbPair, w, h, encode(rgb, scan, layout)).rows) << layout;
+        EXPECT_EQ(dropped.position(), f.bitsEnd) << layout;
+      }
+      // Coded residuals as given: alpha 512 (16 bits) before a colour chain.
+      const RowValues row{RowCoding::Coded, {512, 1, 2, 3, 0, 0, 0, 0}};
+      const EncodedFrame given = encodeRows(Kind::RGBA10bf, scan, {row, row});
+      const RowValues rgbRow{RowCoding::Coded, {1, 2, 3, 0, 0, 0}};
+      const Decoded a = run(rgbaPair, 2, 2, given), b = run(rgbPair, 2, 2, encodeRows(Kind::RGB10bf, scan, {rgbRow, rgbRow}));
+      EXPECT_EQ(a.rows, b.rows);
+      EXPECT_EQ(a.position(), given.bitsEnd);
+    }
+}
+
+uint32_t be32(const Bytes& b, size_t at) {
+  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+// 'F210' words of 10-bit R, G, B.
+uint32_t f210(uint32_t r, uint32_t g, uint32_t b) { return r << 20 | g << 10 | b; }
+
+// Prediction and row starts as the routines see them: the colour-difference
+// chain, the gradient from the row above, and interlaced coded rows that
+// start again from 512 in every channel, alpha included, whatever the row
+// above held.
+TEST(RGB10Routines, RowStarts) {
+  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
+  const RowValues r0{RowCoding::Coded, {10, 1020, 5, 0, 0, 0}}, r1{RowCoding::Coded, {1023, 0, 0, 0, 0, 0}};
+  for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
+    const Decoded d = run(pairOf(Kind::RGB10bf, scan, kVarnoPixelF210), 2, 2, encodeRows(Kind::RGB10bf, scan, {r0, r1}));
+    ASSERT_EQ(d.result, 0);
+    for (size_t x : {0, 4}) {
+      EXPECT_EQ(be32(d.rows[0], x), f210(522, 518, 523));
+      EXPECT_EQ(be32(d.rows[1], x), scan == Scan::Progressive ? f210(521, 517, 522) : f210(511, 511, 511));
+    }
+  }
+  // A coded row of zero residuals after a raw row: the row above again, or
+  // 512 everywhere ('b64a' words: v << 6, big-endian).
+  const RowValues raw{RowCoding::Raw, {5, 100, 200, 300}}, zero{RowCoding::Coded, {0, 0, 0, 0}};
+  const Bytes above = {0x01, 0x40, 0x19, 0x00, 0x32, 0x00, 0x4B, 0x00};
+  const Bytes reset = {0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00};
+  for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
+    const Decoded d = run(pairOf(Kind::RGBA10bf, scan, kVarnoPixelb64a), 1, 3,
+                          encodeRows(Kind::RGBA10bf, scan, {zero, raw, zero}));
+    ASSERT_EQ(d.result, 0);
+    EXPECT_EQ(d.rows[0], reset);
+    EXPECT_EQ(d.rows[1], above);
+    EXPECT_EQ(d.rows[2], scan == Scan::Progressive ? above : reset);
+  }
+}
+
+// Result 4 at the exact bound, through the entry: one pixel per row, every
+// sample coded with residual 512 (16 bits). RGB10bf rows take 49 bits against
+// a bound of 475 bytes: the 78th row ends at word 124, bit 14 (counted from
+// the frame, header included) and is the last decoded. RGBA10bf rows take 65
+// bits against 627 bytes: the 77th row, ending at word 161, bit 13.
+TEST(RGB10Entry, InputOverrunAtTheExactBound) {
+  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
+  struct Case {
+    Kind kind;
+    int rows;
+    int32_t word;
+    uint32_t bit;
+  };
+  for (const Case& c : {Case{Kind::RGB10bf, 78, 124, 14}, Case{Kind::RGBA10bf, 77, 161, 13}}) {
+    const int w = 1, h = 120;
+    const RowValues row{RowCoding::Coded, std::vector<uint16_t>(kindInfo(c.kind).samplesPerUnit, 512)};
+    const EncodedFrame f = encodeRows(c.kind, Scan::Progressive, std::vector<RowValues>(h, row));
+    std::vector<uint8_t> frame = f.bytes;
+    frame.resize(20 + readableSpanBytes(c.kind, w, h));
+    test::GuardedDest dest(h, 4);
+    std::vector<uint8_t> line(RGB10bfLineBufferBytes(w));
+    int32_t word = 0;
+    uint32_t bit = 0;
+    EXPECT_EQ(VarnoRGBA10bfDecode(kVarnoPixelF10k, w, h, 4, dest.base(), 0, &word, &bit, frame.data(), 0,
+                                  line.data()),
+              DecodeErrInputOverrun);
+    EXPECT_EQ(word, c.word);
+    EXPECT_EQ(bit, c.bit);
+    // 'F10k' words end in two zero bits, so no written row keeps the sentinel.
+    for (int y = 0; y < h; ++y) EXPECT_EQ(dest.row(y, 4)[3] != 0xA5, y < c.rows) << y;
+  }
+}
+
+// Row-size limits (result 10, before anything is written) and alignment
+// warnings (16, 17, after a full decode), by destination.
+TEST(RGB10Routines, RowSizeLimitsAndWarnings) {
+  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
+  struct Case {
+    Kind kind;
+    uint32_t dest;
+    int width;
+    int32_t rowBytes;
+    size_t baseOffset;
+    int32_t result;
+  };
+  std::vector<Case> cases = {
+      {Kind::RGB10bf, 32, 5, 19, 0, 10},          {Kind::RGBA10bf, 32, 5, 19, 0, 10},
+      {Kind::RGBA10bf, 32, 5, 22, 0, 17},         {Kind::RGB10bf, 32, 5, 20, 2, 16},
+      {Kind::RGB10bf, kVarnoPixelVRGB, 5, 22, 0, 17},
+      {Kind::RGB10bf, 24, 5, 14, 0, 10},          {Kind::RGBA10bf, kVarnoPixel24BG, 5, 15, 1, 0},
+      {Kind::RGB10bf, 16, 16, 30, 0, 10},         {Kind::RGB10bf, 16, 16, 32, 0, 0},
+      {Kind::RGBA10bf, kVarnoPixelL565, 3, 6, 0, 0}, {Kind::RGB10bf, kVarnoPixelL555, 3, 7, 0, 17},
+      {Kind::RGB10bf, kVarnoPixelL555, 3, 6, 1, 16},
+      {Kind::RGB10bf, kVarnoPixelb48r, 4, 23, 0, 10}, {Kind::RGBA10bf, kVarnoPixelb48r, 4, 25, 0, 17},
+      {Kind::RGB10bf, kVarnoPixelb48r, 4, 24, 2, 0},
+      {Kind::RGB10bf, kVarnoPixelb64a, 4, 31, 0, 10}, {Kind::RGBA10bf, kVarnoPixelb64a, 4, 36, 4, 0},
+      {Kind::RGBA10bf, kVarnoPixelA46L, 4, 34, 0, 17},
+      {Kind::RGB10bf, kVarnoPixelF10k, 16, 60, 0, 10}, {Kind::RGBA10bf, kVarnoPixelS210, 16, 64, 0, 0},
+      {Kind::RGB10bf, kVarnoPixelv410, 3, 11, 0, 10}, {Kind::RGBA10bf, kVarnoPixelVUYA, 3, 11, 0, 10},
+      {Kind::RGB10bf, kVarnoPixelV416, 3, 23, 0, 10}, {Kind::RGB10bf, kVarnoPixelV416, 3, 24, 0, 0},
+      {Kind::RGBA10bf, kVarnoPixelr4fl, 2, 31, 0, 10}, {Kind::RGB10bf, kVarnoPixelr4fl, 2, 32, 0, 0},
+      {Kind::RGB10bf, kVarnoPixel2vuy, 3, 7, 0, 10},  {Kind::RGB10bf, kVarnoPixel2vuy, 3, 8, 0, 0},
+      {Kind::RGBA10bf, kVarnoPixelUYVY, 3, 9, 0, 17}, {Kind::RGB10bf, kVarnoPixelv216, 3, 15, 0, 10},
+      {Kind::RGB10bf, kVarnoPixelY216, 4, 16, 0, 0},  {Kind::RGB10bf, kVarnoPixelY216, 4, 15, 0, 10},
+      {Kind::RGB10bf, kVarnoPixelv210, 24, 60, 0, 10}, {Kind::RGB10bf, kVarnoPixelv210, 24, 64, 0, 0},
+      {Kind::RGBA10bf, kVarnoPixelv210, 24, 65, 0, 17},
+  };
+  // 'v210' rows of 1 to 13 pixels, in bytes.
+  const int32_t v210Bytes[] = {8, 8, 12, 12, 16, 16, 24, 24, 28, 28, 32, 32, 40};
+  for (int w = 1; w <= 13; ++w) {
+    cases.push_back({Kind::RGB10bf, kVarnoPixelv210, w, v210Bytes[w - 1], 0, 0});
+    cases.push_back({Kind::RGBA10bf, kVarnoPixelv210, w, v210Bytes[w - 1] - 1, 0, 10});
+  }
+  std::mt19937 rng(17);
+  const int h = 3;
+  for (const Case& c : cases)
+    for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
+      const int pair = pairOf(c.kind, scan, c.dest);
+      SCOPED_TRACE(nameOf(pair) + " width " + std::to_string(c.width) + " rowBytes " + std::to_string(c.rowBytes));
+      const FrameSamples pic = test::randomSamples(c.kind, c.width, h, rng);
+      const EncodedFrame f = encode(pic, scan, 2);
+      std::vector<uint8_t> frame = f.bytes;
+      frame.resize(20 + readableSpanBytes(c.kind, c.width, h));
+      const size_t stored = size_t(storedRowBytes(destOf(c.dest), c.width));
+      std::vector<uint8_t> dest(16 + c.baseOffset + size_t(c.rowBytes) * h + stored, 0xA5);
+      std::vector<uint8_t> line(RGB10bfLineBufferBytes(uint32_t(c.width)));
+      int32_t word = 5;
+      uint32_t bit = 0;
+      RoutineArgs a{};
+      a.width = c.width;
+      a.height = h;
+      a.rowBytes = scan == Scan::Interlaced ? -c.rowBytes : c.rowBytes;
+      a.baseAddr = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(dest.data()) + 15) & ~uintptr_t(15)) +
+                   c.baseOffset;
+      a.wordOffset = &word;
+      a.bitOffset = &bit;
+      a.frame = frame.data();
+      a.frameEnd = frame.data() + frame.size();
+      a.lineBuffer = line.data();
+      a.opaqueAlpha = 1;
+      EXPECT_EQ(scalarRoutine(pair)(a), c.result);
+      if (c.result == 10) {
+        EXPECT_EQ(std::count(dest.begin(), dest.end(), 0xA5), ptrdiff_t(dest.size())) << "nothing written";
+        EXPECT_EQ(word, 5);
+        continue;
+      }
+      EXPECT_EQ(uint64_t(word) * 32 + bit, f.bitsEnd);
+      for (int y = 0; y < h; ++y) {
+        const uint8_t* row = a.baseAddr + ptrdiff_t(scan == Scan::Interlaced ? h - 1 - y : y) * c.rowBytes;
+        EXPECT_EQ(Bytes(row, row + stored), writeRowOf(pair, rowOf(pic, y), 0, 1)) << y;
+        EXPECT_TRUE(std::all_of(row + stored, row + c.rowBytes, [](uint8_t b) { return b == 0xA5; })) << y;
+      }
+    }
+}
+
+// The read bound and the line-buffer size of the two kinds.
+TEST(RGB10Sizes, ReadBoundAndLineBuffer) {
+  EXPECT_EQ(RGB10bfMaxFrameBytes(1, 1), 14u);
+  EXPECT_EQ(RGBA10bfMaxFrameBytes(1, 1), 18u);
+  EXPECT_EQ(RGB10bfMaxFrameBytes(1, 120), 475u);
+  EXPECT_EQ(RGBA10bfMaxFrameBytes(1, 120), 627u);
+  EXPECT_EQ(RGB10bfMaxFrameBytes(0, 7), 0u);
+  EXPECT_EQ(RGBA10bfMaxFrameBytes(7, 0), 0u);
+  // 16384 x 16384: the sum wraps modulo 2^32 before the shift.
+  EXPECT_EQ(RGB10bfMaxFrameBytes(16384, 16384), 469862404u);
+  EXPECT_EQ(RGBA10bfMaxFrameBytes(16384, 16384), 268568580u);
+  for (uint32_t w : {0u, 1u, 100u, 1920u}) {
+    EXPECT_EQ(RGB10bfLineBufferBytes(w), 8 * w + 24);
+    EXPECT_EQ(RGBA10bfLineBufferBytes(w), 8 * w + 24);
+  }
+  EXPECT_EQ(RGB10bfLineBufferBytes(0x20000000u), 24u);  // 8 x width + 24 modulo 2^32
 }
 
 }  // namespace
