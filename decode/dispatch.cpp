@@ -151,7 +151,7 @@ RoutineRef findRoutine(std::string_view name) {
 
 namespace {
 
-// The furthest word index a decode of pair p from startWord can hand back:
+// The furthest word index a decode of the pair from startWord can hand back:
 // reads, and so the position, stay within the kind's readable span.
 int64_t furthestWord(int pair, const EntryCall& c, int64_t startWord) {
   if (c.width < 1 || c.height < 1) return startWord;  // the routine's check refuses these
