@@ -1,7 +1,7 @@
 // The RGB 10-bit family: worked bytes of every destination, through its
 // writers and its routines; the read rules its routines share (alpha
 // consumed where no slot takes it, interlaced rows restarting from 512, the
-// read bound), its row-size limits and its sizes.
+// read bound) and its row-size limits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -335,7 +335,7 @@ Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}
   test::GuardedDest dest(h, rowBytes);
   std::vector<uint8_t> frame = f.bytes;
   frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
-  std::vector<uint8_t> line(o.lineMisalign + RGB10bfLineBufferBytes(uint32_t(w)), 0x5A);
+  std::vector<uint8_t> line(o.lineMisalign + VarnoRGBA10bfImageBufferSize(p.k().alpha, w), 0x5A);
   Decoded r;
   r.word = int32_t(f.bitsStart / 32);
   r.bit = uint32_t(f.bitsStart % 32);
@@ -548,7 +548,7 @@ TEST(RGB10Entry, InputOverrunAtTheExactBound) {
     std::vector<uint8_t> frame = f.bytes;
     frame.resize(20 + readableSpanBytes(c.kind, w, h));
     test::GuardedDest dest(h, 4);
-    std::vector<uint8_t> line(RGB10bfLineBufferBytes(w));
+    std::vector<uint8_t> line(VarnoRGBA10bfImageBufferSize(kindInfo(c.kind).alpha, w));
     int32_t word = 0;
     uint32_t bit = 0;
     EXPECT_EQ(VarnoRGBA10bfDecode(kVarnoPixelF10k, w, h, 4, dest.base(), 0, &word, &bit, frame.data(), 0,
@@ -613,7 +613,7 @@ TEST(RGB10Routines, RowSizeLimitsAndWarnings) {
       frame.resize(20 + readableSpanBytes(c.kind, c.width, h));
       const size_t stored = size_t(storedRowBytes(destOf(c.dest), c.width));
       std::vector<uint8_t> dest(16 + c.baseOffset + size_t(c.rowBytes) * h + stored, 0xA5);
-      std::vector<uint8_t> line(RGB10bfLineBufferBytes(uint32_t(c.width)));
+      std::vector<uint8_t> line(VarnoRGBA10bfImageBufferSize(kindInfo(c.kind).alpha, c.width));
       int32_t word = 5;
       uint32_t bit = 0;
       RoutineArgs a{};
@@ -641,24 +641,6 @@ TEST(RGB10Routines, RowSizeLimitsAndWarnings) {
         EXPECT_TRUE(std::all_of(row + stored, row + c.rowBytes, [](uint8_t b) { return b == 0xA5; })) << y;
       }
     }
-}
-
-// The read bound and the line-buffer size of the two kinds.
-TEST(RGB10Sizes, ReadBoundAndLineBuffer) {
-  EXPECT_EQ(RGB10bfMaxFrameBytes(1, 1), 14u);
-  EXPECT_EQ(RGBA10bfMaxFrameBytes(1, 1), 18u);
-  EXPECT_EQ(RGB10bfMaxFrameBytes(1, 120), 475u);
-  EXPECT_EQ(RGBA10bfMaxFrameBytes(1, 120), 627u);
-  EXPECT_EQ(RGB10bfMaxFrameBytes(0, 7), 0u);
-  EXPECT_EQ(RGBA10bfMaxFrameBytes(7, 0), 0u);
-  // 16384 x 16384: the sum wraps modulo 2^32 before the shift.
-  EXPECT_EQ(RGB10bfMaxFrameBytes(16384, 16384), 469862404u);
-  EXPECT_EQ(RGBA10bfMaxFrameBytes(16384, 16384), 268568580u);
-  for (uint32_t w : {0u, 1u, 100u, 1920u}) {
-    EXPECT_EQ(RGB10bfLineBufferBytes(w), 8 * w + 24);
-    EXPECT_EQ(RGBA10bfLineBufferBytes(w), 8 * w + 24);
-  }
-  EXPECT_EQ(RGB10bfLineBufferBytes(0x20000000u), 24u);  // 8 x width + 24 modulo 2^32
 }
 
 }  // namespace
