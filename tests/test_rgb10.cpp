@@ -643,5 +643,108 @@ TEST(RGB10Routines, RowSizeLimitsAndWarnings) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Vector twins: what differs from their scalar routines beyond the harness's
+// sampled calls.
+
+struct TwinRun {
+  int32_t result = -1;
+  uint64_t position = 0;
+  Bytes dest;       // the whole buffer
+  size_t base = 0;  // where baseAddr lies in it
+};
+
+// A routine (scalar or twin) of `pair` over frame f at baseAddr = a 16-byte
+// boundary + baseOffset, with a 16-byte aligned line buffer of the family's size.
+TwinRun runAt(RoutineFn fn, int pair, int w, int h, int32_t rowBytes, size_t baseOffset, const EncodedFrame& f,
+              uint32_t opaqueAlpha = 1) {
+  const Pair& p = kPairs[pair];
+  std::vector<uint8_t> frame = f.bytes;
+  frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
+  std::vector<uint8_t> dest(32 + size_t(std::abs(rowBytes)) * size_t(h), 0xA5);
+  uint8_t* base =
+      reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(dest.data()) + 15) & ~uintptr_t(15)) + baseOffset;
+  const uint32_t lineBytes = VarnoRGBA10bfImageBufferSize(p.k().alpha, w);
+  std::vector<uint8_t> line(lineBytes + 16, 0x5A);
+  int32_t word = int32_t(f.bitsStart / 32);
+  uint32_t bit = uint32_t(f.bitsStart % 32);
+  RoutineArgs a{};
+  a.width = w;
+  a.height = h;
+  a.rowBytes = rowBytes;
+  a.baseAddr = base;
+  a.wordOffset = &word;
+  a.bitOffset = &bit;
+  a.frame = frame.data();
+  a.frameEnd = frame.data() + frame.size();
+  a.lineBuffer = p.progressive()
+                     ? reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(line.data()) + 15) & ~uintptr_t(15))
+                     : nullptr;
+  a.opaqueAlpha = opaqueAlpha;
+  TwinRun r;
+  r.result = fn(a);
+  r.position = uint64_t(word) * 32 + bit;
+  r.base = size_t(base - dest.data());
+  r.dest = std::move(dest);
+  return r;
+}
+
+bool twinsBuilt() { return vectorRoutine(pairOf(Kind::RGB10bf, Scan::Progressive, 32)) != nullptr; }
+
+// A progressive twin whose check warns still decodes every row, like its
+// scalar routine: 'b64a' with |rowBytes| a multiple of 8 but not of 16 (17),
+// or baseAddr 4 bytes past a multiple of 8 (16), where the scalar routine
+// warns of neither. The interlaced twin warns of the baseAddr alike.
+TEST(RGB10Twins, WarningsDecodeEveryRow) {
+  if (!twinsBuilt()) GTEST_SKIP() << "no vector twins in this build";
+  std::mt19937 rng(111);
+  struct Case {
+    Scan scan;
+    int width;
+    int32_t rowBytes;
+    size_t baseOffset;
+    int32_t twinResult;
+  };
+  for (const Case& c : {Case{Scan::Progressive, 16, 136, 0, 17}, Case{Scan::Progressive, 16, 128, 4, 16},
+                        Case{Scan::Progressive, 40, -328, 8, 17}, Case{Scan::Interlaced, 10, 80, 4, 16},
+                        Case{Scan::Interlaced, 33, -264, 12, 16}}) {
+    const int pair = pairOf(Kind::RGBA10bf, c.scan, kVarnoPixelb64a);
+    SCOPED_TRACE(nameOf(pair, true) + " rowBytes " + std::to_string(c.rowBytes));
+    const int h = 4;
+    const EncodedFrame f = encode(test::randomSamples(Kind::RGBA10bf, c.width, h, rng), c.scan, 0);
+    const TwinRun s = runAt(scalarRoutine(pair), pair, c.width, h, c.rowBytes, c.baseOffset, f);
+    const TwinRun t = runAt(vectorRoutine(pair), pair, c.width, h, c.rowBytes, c.baseOffset, f);
+    EXPECT_EQ(s.result, 0);
+    EXPECT_EQ(t.result, c.twinResult);
+    EXPECT_EQ(t.position, f.bitsEnd);
+    EXPECT_EQ(s.position, f.bitsEnd);
+    EXPECT_EQ(t.dest, s.dest);
+  }
+}
+
+// A gradient row inside the first group: row 0 raw, pixel 0 at 1023 and the
+// rest 0; row 1 coded, residual (1, 0, 0) at pixel 0 and 0 elsewhere. Pixel 1
+// predicts (3 (0 + 0) - 2 x 1023) / 4, floored: -512, that is 512.
+TEST(RGB10Twins, GradientInTheFirstGroup) {
+  if (!twinsBuilt()) GTEST_SKIP() << "no vector twins in this build";
+  const int w = 16;
+  std::vector<uint16_t> raw(3 * w, 0), coded(3 * w, 0);
+  raw[0] = raw[1] = raw[2] = 1023;
+  coded[0] = 1;
+  const EncodedFrame f =
+      encodeRows(Kind::RGB10bf, Scan::Progressive, {{RowCoding::Raw, raw}, {RowCoding::Coded, coded}});
+  for (uint32_t dest : {uint32_t(kVarnoPixelF10k), uint32_t(kVarnoPixelF210), 32u, uint32_t(kVarnoPixelb64a)}) {
+    const int pair = pairOf(Kind::RGB10bf, Scan::Progressive, dest);
+    const int32_t rowBytes = int32_t(storedRowBytes(destOf(dest), w));
+    const TwinRun t = runAt(vectorRoutine(pair), pair, w, 2, rowBytes, 0, f);
+    EXPECT_EQ(t.result, 0);
+    EXPECT_EQ(t.dest, runAt(scalarRoutine(pair), pair, w, 2, rowBytes, 0, f).dest) << nameOf(pair, true);
+    if (dest == kVarnoPixelF10k) {
+      const auto row1 = t.dest.begin() + ptrdiff_t(t.base) + rowBytes;
+      EXPECT_EQ(Bytes(row1, row1 + 12), (Bytes{0, 0, 0, 0, 0x80, 0x20, 0x08, 0x00, 0x60, 0x18, 0x06, 0x00}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varno
