@@ -1,7 +1,11 @@
-// Routines of this family are not built yet: every pair answers
-// DecodeErrUnsupported until they land.
-#include "decode/routine.h"
+// The routine table of the RGB 10-bit family.
+#include "families/rgb10/routines.h"
 
 namespace varno {
-const FamilyRoutines kRoutinesRGB10 = {nullptr, nullptr};
+namespace {
+constexpr auto kScalar = routineTable<rgb10::Scalar, Family::RGB10>();
+constexpr auto kVector = routineTable<rgb10::Vector, Family::RGB10>();
+}  // namespace
+
+const FamilyRoutines kRoutinesRGB10 = {kScalar.data(), kVector.data()};
 }  // namespace varno
