@@ -5,6 +5,8 @@
 
 #include "platform/state.h"
 
+namespace varno::platform {
+
 using platform::detail::Object;
 using platform::detail::ObjectKind;
 
@@ -44,7 +46,7 @@ const CFStringRef kCVPixelFormatBlockWidth = &kBlockWidthKey;
 const CFStringRef kCVPixelFormatBlockHeight = &kBlockHeightKey;
 const CFStringRef kCVPixelFormatBitsPerBlock = &kBitsPerBlockKey;
 
-namespace platform::detail {
+namespace detail {
 namespace {
 
 // A live object or a constant string; null otherwise.
@@ -113,10 +115,9 @@ void freeAllObjects(State& s) {
   while (!s.objects.empty()) destroy(s, *s.objects.begin());
 }
 
-}  // namespace platform::detail
+}  // namespace detail
 
-using namespace platform::detail;
-using platform::Call;
+using namespace detail;
 
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex,
                                                  const CFDictionaryKeyCallBacks* keyCallBacks,
@@ -212,3 +213,5 @@ void CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType(CFDictionary
   call.s.descriptions[pixelFormat] = std::move(snapshot);
   call.s.descriptionsRegistered.push_back(pixelFormat);
 }
+
+}  // namespace varno::platform
