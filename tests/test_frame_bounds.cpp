@@ -203,8 +203,10 @@ TEST(BoundedDecode, NullFrameAndLengthsPastTheAddressSpace) {
   EXPECT_EQ(VarnoAnyDecodeBounded(c.dest, 1, 1, b.rowBytes, b.dest.data(), 0, &word, &bit, nullptr, 100, 0,
                                   nullptr),
             DecodeErrNullFrame);
-  // A length that would run past the end of memory is taken as "all of it".
-  const std::vector<uint8_t> frame = validFrame(c, 1);
+  // A length that would run past the end of memory is taken as "all of it"
+  // (the frame here has room for the reader's look-ahead).
+  std::vector<uint8_t> frame = validFrame(c, 1);
+  frame.resize(frame.size() + 64);
   EXPECT_EQ(bounded(c, frame.data(), SIZE_MAX, 0).result, 0);
 }
 
