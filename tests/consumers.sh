@@ -38,7 +38,7 @@ PKG_CONFIG_PATH=$(dirname "$spc") pkg-config --static --cflags --libs varno >"$w
 needs "$work/pc_static" no
 run "$work/pc_static"
 
-cmake -S "$src/tests/consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+cmake -S "$src/tests/consumer" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_COMPILER="$cc" -DEXAMPLE="$example" >"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; fail "configure"; }
 cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; fail "build"; }
 needs "$work/cmake/decode_shared" yes
