@@ -50,11 +50,6 @@ inline std::string kindTag(const BenchCase& c) {
   return std::string(kindInfo(c.kind).tag) + (c.scan == Scan::Progressive ? "p" : "i");
 }
 inline std::string routineTag(const BenchCase& c) { return c.twin ? "SSE" : "scalar"; }
-inline std::string destTag(const BenchCase& c) {
-  const int d = destIndex(c.dest);
-  return std::string(kindInfo(c.kind).alpha ? kDests[d].tagAlpha : kDests[d].tagNoAlpha);
-}
-
 // The destination as the API spells it: the pixel-format code's characters
 // (kVarnoPixel2vuy: "2vuy"), or its number for the classic codes 16, 24, 32.
 inline std::string destName(const BenchCase& c) {
