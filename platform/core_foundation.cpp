@@ -7,8 +7,8 @@
 
 namespace varno::platform {
 
-using platform::detail::Object;
-using platform::detail::ObjectKind;
+using detail::Object;
+using detail::ObjectKind;
 
 struct CFStringObject : Object {
   const char* text;
@@ -200,9 +200,9 @@ void CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType(CFDictionary
     call.misuse(paramErr);
     return;
   }
-  std::vector<platform::DescriptionEntry> snapshot;
+  std::vector<DescriptionEntry> snapshot;
   for (const auto& [key, value] : d->entries) {
-    platform::DescriptionEntry e{"?", 0, 0};
+    DescriptionEntry e{"?", 0, 0};
     if (key->kind == ObjectKind::String) e.key = static_cast<const CFStringObject*>(key)->text;
     if (value->kind == ObjectKind::Number) {
       e.numberType = static_cast<const CFNumberObject*>(value)->type;
