@@ -29,6 +29,10 @@ extern "C" VARNO_API int32_t VarnoAnyDecodeBounded(uint32_t destPixelFormat, int
   // clear of the internal "unknown length" value.
   const uintptr_t frame = reinterpret_cast<uintptr_t>(frameData);
   frameBytes = std::min<size_t>({frameBytes, UINTPTR_MAX - frame, PTRDIFF_MAX / 16});
+  // A header so far in that the word index past it no longer fits its cell
+  // would send the reader before the frame: refused as a header outside it.
+  if (wordOffset && bitOffset && frameData && varno::readCell(wordOffset) > INT32_MAX - 5)
+    return DecodeErrUnsupported;
   return varno::runEntry(varno::Entry::Any,
                          varno::EntryCall{destPixelFormat, width, height, rowBytes, baseAddr,
                                           videoStandard, wordOffset, bitOffset, frameData,

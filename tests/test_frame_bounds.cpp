@@ -203,6 +203,17 @@ TEST(BoundedDecode, NullFrameAndLengthsPastTheAddressSpace) {
   EXPECT_EQ(VarnoAnyDecodeBounded(c.dest, 1, 1, b.rowBytes, b.dest.data(), 0, &word, &bit, nullptr, 100, 0,
                                   nullptr),
             DecodeErrNullFrame);
+  // A header whose word index could not move past it is refused before
+  // anything is read, whatever length is claimed.
+  for (int32_t far : {INT32_MAX - 4, INT32_MAX}) {
+    int32_t w = far;
+    uint32_t bt = 0;
+    uint8_t small[4] = {};
+    EXPECT_EQ(VarnoAnyDecodeBounded(c.dest, 1, 1, b.rowBytes, b.dest.data(), 0, &w, &bt, small, SIZE_MAX, 0,
+                                    nullptr),
+              DecodeErrUnsupported);
+    EXPECT_EQ(w, far);
+  }
   // A length that would run past the end of memory is taken as "all of it"
   // (the frame here has room for the reader's look-ahead).
   std::vector<uint8_t> frame = validFrame(c, 1);
