@@ -57,12 +57,13 @@ int main(int argc, char **argv) {
                                                (size_t)size, flags, line);
 
   /* 0 is success; 16 to 20 are warnings (the picture is complete); anything
-     else failed (see varno/decode.h). */
+     else failed (see varno/decode.h). The cells now name the bit after the
+     frame's last row. */
   if (result != 0 && result < DecodeErrBaseAddrAlign) {
     fprintf(stderr, "%s: decode failed with result %d\n", argv[1], (int)result);
     return 1;
   }
-  printf("%s: %dx%d decoded, %ld frame bytes, %ld bits used\n", argv[1], (int)width,
+  printf("%s: %dx%d decoded from %ld bytes, the last row ending at bit %ld\n", argv[1], (int)width,
          (int)height, size, 32L * word + (long)bit);
   if (argc > 4) {
     FILE *out = fopen(argv[4], "wb");
