@@ -243,7 +243,12 @@ VARNO_API int32_t Ha(const char *name, int32_t code);
    bytes and, after them, up to VarnoDecodeReadSpan bytes from frameData,
    whatever the frame's bits say (a valid frame usually ends well before
    that). A caller of those entries pads the frame with readable bytes up to
-   that span, or calls VarnoAnyDecodeBounded. */
+   that span, or calls VarnoAnyDecodeBounded.
+
+   A read position the cells cannot hold (a word index after the header, or
+   one the decode could hand back, above 2^31 - 1; a bit index of 2^31 or
+   more after the frame's alignment) is refused with DecodeErrUnsupported
+   before anything past the header is read, the cells left as they were. */
 
 #define VARNO_DECODE_ARGS                                                                 \
   uint32_t destPixelFormat, int32_t width, int32_t height, int32_t rowBytes,             \
@@ -293,9 +298,16 @@ VARNO_API uint64_t VarnoDecodeReadSpan(const void *frameData, int32_t wordOffset
    interlaced one (lineBuffer may then be NULL) and for an unknown code. */
 VARNO_API uint32_t VarnoAnyImageBufferSize(uint32_t streamFormat, int32_t width);
 
-/* Line-buffer size of the RGB 8-bit family (see above). Only bit 0 of
-   hasAlpha is read: set for the kind with alpha (the size is the same). */
+/* Line-buffer sizes of each family (see above): only bit 0 of hasAlpha is
+   read, set for the kind with alpha. */
 VARNO_API uint32_t VarnoRGBA8bfImageBufferSize(int32_t hasAlpha, int32_t width);
+VARNO_API uint32_t VarnoRGBA10bfImageBufferSize(int32_t hasAlpha, int32_t width);
+VARNO_API uint32_t VarnoYCbCrA8bv4444ImageBufferSize(int32_t hasAlpha, int32_t width);
+VARNO_API uint32_t VarnoYCbCrA10bv4444ImageBufferSize(int32_t hasAlpha, int32_t width);
+VARNO_API uint32_t VarnoYCbCrA8bv4224ImageBufferSize(int32_t hasAlpha, int32_t width);
+VARNO_API uint32_t VarnoYCbCrA10bv4224ImageBufferSize(int32_t hasAlpha, int32_t width);
+/* Kind w has no alpha: the first argument is not read. */
+VARNO_API uint32_t VarnoYCbCr8bw422ImageBufferSize(int32_t ignored, int32_t width);
 
 VARNO_EXTERN_C_END
 
