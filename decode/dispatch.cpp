@@ -42,12 +42,12 @@ int lookup(const SortedCodes<N>& s, uint32_t code) {
   return s.index[it - s.code.begin()];
 }
 
-// pair index per (destination, stream format), -1 where the table is empty.
-constexpr auto kPairGrid = [] {
+// route index per (destination, stream format), -1 where the table is empty.
+constexpr auto kRouteGrid = [] {
   std::array<std::array<int16_t, kStreamFormatCount>, kDestCount> g{};
   for (auto& row : g) row.fill(-1);
-  for (int i = 0; i < kPairCount; ++i)
-    g[kPairs[i].dest][2 * int(kPairs[i].kind) + int(kPairs[i].scan)] = int16_t(i);
+  for (int i = 0; i < kRouteCount; ++i)
+    g[kRoutes[i].dest][2 * int(kRoutes[i].kind) + int(kRoutes[i].scan)] = int16_t(i);
   return g;
 }();
 
@@ -96,41 +96,41 @@ bool signatureMatches(const uint8_t* h, bool alternatives) {
 
 int streamFormatIndex(uint32_t canonicalCode) { return lookup(kStreamSorted, canonicalCode); }
 
-int pairIndex(uint32_t destPixelFormat, uint32_t canonicalCode) {
+int routeIndex(uint32_t destPixelFormat, uint32_t canonicalCode) {
   const int d = lookup(kDestSorted, destPixelFormat);
   const int s = streamFormatIndex(canonicalCode);
-  return d < 0 || s < 0 ? -1 : kPairGrid[d][s];
+  return d < 0 || s < 0 ? -1 : kRouteGrid[d][s];
 }
 
 namespace {
 
-// First pair of each family, so a call finds its family's slot without
-// scanning the pairs.
+// First route of each family, so a call finds its family's slot without
+// scanning the routes.
 constexpr auto kFamilyFirst = [] {
   std::array<int, kFamilyCount> first{};
   for (int f = 0; f < kFamilyCount; ++f) first[f] = familyRange(Family(f)).first;
   return first;
 }();
 
-// The routine of a pair in one of its family's arrays (null when not built).
-RoutineFn familySlot(int pair, const RoutineFn* FamilyRoutines::*array) {
-  const Family family = kPairs[pair].k().family;
+// The routine of a route in one of its family's arrays (null when not built).
+RoutineFn familySlot(int route, const RoutineFn* FamilyRoutines::*array) {
+  const Family family = kRoutes[route].k().family;
   const RoutineFn* routines = familyRoutines(family).*array;
-  return routines ? routines[pair - kFamilyFirst[int(family)]] : nullptr;
+  return routines ? routines[route - kFamilyFirst[int(family)]] : nullptr;
 }
 
 }  // namespace
 
-RoutineFn scalarRoutine(int pair) { return familySlot(pair, &FamilyRoutines::scalar); }
+RoutineFn scalarRoutine(int route) { return familySlot(route, &FamilyRoutines::scalar); }
 
-RoutineFn vectorRoutine(int pair) {
-  return kPairs[pair].twin ? familySlot(pair, &FamilyRoutines::vector) : nullptr;
+RoutineFn vectorRoutine(int route) {
+  return kRoutes[route].twin ? familySlot(route, &FamilyRoutines::vector) : nullptr;
 }
 
 RoutineRef findRoutine(std::string_view name) {
-  for (int i = 0; i < kPairCount; ++i) {
+  for (int i = 0; i < kRouteCount; ++i) {
     if (kRoutineNames[i].view() == name) return {i, false, scalarRoutine(i)};
-    if (kPairs[i].twin && kTwinNames[i].view() == name) return {i, true, vectorRoutine(i)};
+    if (kRoutes[i].twin && kTwinNames[i].view() == name) return {i, true, vectorRoutine(i)};
   }
   return {};
 }
@@ -141,7 +141,7 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
     plan.result = r;
     return plan;
   };
-  // 0. Null cells and frame, before anything is read.
+  // Null cells and frame, before anything is read.
   if (!c.wordOffset) return fail(DecodeErrNullWordOffset);
   if (!c.bitOffset) return fail(DecodeErrNullBitOffset);
   if (!c.frameData) return fail(DecodeErrNullFrame);
@@ -157,7 +157,7 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
     return fail(DecodeErrUnsupported);
   const uint8_t* h = reinterpret_cast<const uint8_t*>(header);
 
-  // 1-3. Signature, stream format, family test; a failure is remembered.
+  // Signature, stream format, family test; a failure is remembered.
   bool unsupported = !signatureMatches(h, rule.alternativeSignature);
   const uint32_t code = Co(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 |
                            uint32_t(h[19]) << 24);
@@ -165,10 +165,10 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
   const bool inFamily = rule.generic || (sf >= 0 && kindInfo(Kind(sf / 2)).family == rule.family);
   if (!inFamily) unsupported = true;
 
-  // 4. Past the header.
+  // Past the header.
   if (inFamily) writeCell(c.wordOffset, int32_t(uint32_t(wordIndex) + 5));
 
-  // 5. Align the frame down to 4 bytes; the bit index keeps naming the same bit.
+  // Align the frame down to 4 bytes; the bit index keeps naming the same bit.
   uintptr_t aligned = frame;
   if (const uint32_t m = uint32_t(frame & 3)) {
     aligned = frame - m;
@@ -177,22 +177,22 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
     writeCell(c.bitOffset, bit);
   }
 
-  // 6-8. Remembered failure, destination, pair.
+  // Remembered failure, destination, route.
   if (unsupported) return fail(DecodeErrUnsupported);
-  const int pair = pairIndex(c.destPixelFormat, code);
-  if (pair < 0) return fail(DecodeErrUnsupported);
+  const int route = routeIndex(c.destPixelFormat, code);
+  if (route < 0) return fail(DecodeErrUnsupported);
 
-  // 9. Vector rule: a due twin runs only with DecodeFlagSSE, never falling back.
+  // Vector rule: a due twin runs only with DecodeFlagSSE, never falling back.
   // A build without SSE2 has no twins, so none is ever due there.
-  const Pair& p = kPairs[pair];
+  const Route& p = kRoutes[route];
   const uint32_t flags = rule.readsFlags ? c.flags : 0;
   const uint32_t absRow = c.rowBytes < 0 ? 0u - uint32_t(c.rowBytes) : uint32_t(c.rowBytes);
   const bool twinDue = kVectorTwinsBuilt && p.twin && (flags & DecodeFlagVector) &&
                        (!p.progressive() || (absRow & 15) == 0);
   if (twinDue && !(flags & DecodeFlagSSE)) return fail(DecodeErrUnsupported);
-  plan.pair = pair;
+  plan.route = route;
   plan.twin = twinDue;
-  plan.fn = twinDue ? vectorRoutine(pair) : scalarRoutine(pair);
+  plan.fn = twinDue ? vectorRoutine(route) : scalarRoutine(route);
   if (!plan.fn) plan.result = DecodeErrUnsupported;  // family not built yet
 
   RoutineArgs& a = plan.args;
@@ -214,7 +214,7 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
 
 int32_t runEntry(Entry entry, const EntryCall& c) {
   const EntryPlan plan = planEntry(entry, c);
-  // 10. Hand-over: the routine's result is the entry's.
+  // Hand-over: the routine's result is the entry's.
   return plan.result ? plan.result : plan.fn(plan.args);
 }
 

@@ -34,7 +34,7 @@ struct RoutineArgs {
   const uint8_t* frame;    // aligned down to 4 by the entry
   // One past the last readable frame byte. The reader never loads a byte at
   // or past it (bits beyond read as zero). Null: the caller vouches for the
-  // readable span the read bound documents, and the routine bounds its reads
+  // readable span the read bound gives, and the routine bounds its reads
   // by that span.
   const uint8_t* frameEnd;
   void* lineBuffer;
@@ -56,9 +56,9 @@ inline void writeCell(T* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// What a family plugs into the dispatch: for each of its pairs, in the order
-// of kPairs from familyRange(f).first, the scalar routine and the twin (null
-// where the pair has no twin, or the family has not built it yet). A family
+// What a family plugs into the dispatch: for each of its routes, in the order
+// of kRoutes from familyRange(f).first, the scalar routine and the twin (null
+// where the route has no twin, or the family has not built it yet). A family
 // that has not been built yet leaves both arrays null.
 struct FamilyRoutines {
   const RoutineFn* scalar;

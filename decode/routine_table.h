@@ -2,7 +2,7 @@
 // and spreads their instantiation over many translation units.
 //
 // A family describes its routines with a class template R<P> over pair
-// indices (into kPairs):
+// indices (into kRoutes):
 //   static constexpr bool built;              the family provides this routine
 //   static int32_t run(const RoutineArgs&);   declared in the family header,
 //                                             defined in a header only its shard
@@ -35,26 +35,26 @@ constexpr auto routineTable() {
 }
 
 // The pairs of family F that `select` picks.
-template <Family F, bool (*Select)(const Pair&)>
+template <Family F, bool (*Select)(const Route&)>
 struct ShardPairs {
   static constexpr FamilyRange range = familyRange(F);
   static constexpr int count = [] {
     int n = 0;
-    for (int i = range.first; i < range.first + range.count; ++i) n += Select(kPairs[i]);
+    for (int i = range.first; i < range.first + range.count; ++i) n += Select(kRoutes[i]);
     return n;
   }();
   static constexpr std::array<int, count> index = [] {
     std::array<int, count> out{};
     int n = 0;
     for (int i = range.first; i < range.first + range.count; ++i)
-      if (Select(kPairs[i])) out[n++] = i;
+      if (Select(kRoutes[i])) out[n++] = i;
     return out;
   }();
 };
 
 // Explicitly instantiating this class compiles R<P>::run for the selected,
 // built pairs in the current translation unit.
-template <template <int> class R, Family F, bool (*Select)(const Pair&)>
+template <template <int> class R, Family F, bool (*Select)(const Route&)>
 struct RoutineShard {
   using Pairs = ShardPairs<F, Select>;
   static constexpr auto routines = []<int... I>(std::integer_sequence<int, I...>) {

@@ -19,7 +19,7 @@ namespace {
 // Every twin a family has built, over the sampled calls of the harness.
 TEST(VectorTwins, LeaveTheBytesPositionAndResultOfTheirScalarRoutines) {
   int built = 0;
-  for (int i = 0; i < kPairCount; ++i) {
+  for (int i = 0; i < kRouteCount; ++i) {
     if (!vectorRoutine(i)) continue;
     ++built;
     const test::TwinComparison c = test::compareWithScalar(kTwinNames[i].view());

@@ -18,13 +18,13 @@ struct Scalar {
 // group writer.
 template <int P>
 struct Vector {
-  static constexpr bool built = kVectorTwinsBuilt && kPairs[P].twin;
+  static constexpr bool built = kVectorTwinsBuilt && kRoutes[P].twin;
   static int32_t run(const RoutineArgs& a);  // routines_impl.h
 };
 
 // The shards of the instantiations, one translation unit each.
 template <Kind K, Scan S>
-constexpr bool shard(const Pair& p) {
+constexpr bool shard(const Route& p) {
   return p.kind == K && p.scan == S;
 }
 

@@ -9,7 +9,7 @@
 namespace varno::rgb8 {
 
 template <int P>
-using Writer = rgb::WriterFor<kPairs[P].kind, kPairs[P].d().code>;
+using Writer = rgb::WriterFor<kRoutes[P].kind, kRoutes[P].d().code>;
 
 template <int P>
 int32_t Scalar<P>::run(const RoutineArgs& a) {
@@ -19,8 +19,8 @@ int32_t Scalar<P>::run(const RoutineArgs& a) {
 #if VARNO_VECTOR_TWINS
 template <int P>
 int32_t Vector<P>::run(const RoutineArgs& a) {
-  static_assert(kPairs[P].d().code == kVarnoPixel32, "the family's twins write 32");
-  return decodeTwin<P, Writer<P>, rgb::GroupWriter32<kPairs[P].kind>>(a);
+  static_assert(kRoutes[P].d().code == kVarnoPixel32, "the family's twins write 32");
+  return decodeTwin<P, Writer<P>, rgb::GroupWriter32<kRoutes[P].kind>>(a);
 }
 #endif
 

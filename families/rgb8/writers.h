@@ -38,7 +38,7 @@ inline uint32_t u(int32_t sample) { return uint32_t(sample); }
 template <Kind K, uint32_t Code>
 constexpr std::array<int8_t, 6> lineOrderFor() {
   std::array<int8_t, 6> order = {0, 1, 2, 3, 4, 5};
-  if (SourceBits(K) != 8 || ConversionClassOf(Code) != ConversionClass::Rgb8) return order;
+  if (sourceBits(K) != 8 || conversionClassOf(Code) != ConversionClass::Rgb8) return order;
   constexpr Layout L = layoutOf(Code);
   bool used[6] = {};
   int n = 0;
@@ -77,9 +77,9 @@ struct ToRgb {
 
   ToRgb(uint8_t* row, const Context& c) : store(row), fill(c.fill) {}
   void put(const PixelRGB& p) {
-    const RgbTriple t = ConvertRgbPixel<K, Code>(u(p.r), u(p.g), u(p.b));
+    const RgbTriple t = convertRgbPixel<K, Code>(u(p.r), u(p.g), u(p.b));
     putPixel<kFrom>(store, t.r, t.g, t.b, fill, p.a,
-                    [](auto a) { return ConvertRgbSample<K, Code, RgbChannel::Alpha>(u(a)); });
+                    [](auto a) { return convertRgbSample<K, Code, RgbChannel::Alpha>(u(a)); });
   }
   void finish() { store.finish(); }
 
@@ -104,15 +104,15 @@ struct ToYCbCrPixels {
   static constexpr bool kAlpha = kFrom == AlphaFrom::Stream;
   using Context = YCbCrContext<uint32_t>;
   static Context context(const RoutineArgs& a) {
-    Context c{SelectLumaWeights<K, Code>(uint32_t(a.videoStandard)), 0};
+    Context c{selectLumaWeights<K, Code>(uint32_t(a.videoStandard)), 0};
     if constexpr (kFrom == AlphaFrom::Fill) c.fill = Store::alphaFill(a.opaqueAlpha);
     return c;
   }
 
   ToYCbCrPixels(uint8_t* row, const Context& c) : store(row), ctx(c) {}
   void put(const PixelRGB& p) {
-    const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), ctx.weights);
-    putPixel<kFrom>(store, t.y, t.cb, t.cr, ctx.fill, p.a, [](auto a) { return ConvertRgbAlpha<K, Code>(u(a)); });
+    const YCbCrTriple t = convertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), ctx.weights);
+    putPixel<kFrom>(store, t.y, t.cb, t.cr, ctx.fill, p.a, [](auto a) { return convertRgbAlpha<K, Code>(u(a)); });
   }
   void finish() { store.finish(); }
 
@@ -128,11 +128,11 @@ struct ToYCbCrPairs {
   static_assert(kAlphaFrom<K, Code> == AlphaFrom::None);
   static constexpr bool kAlpha = false;
   using Context = LumaWeights;
-  static Context context(const RoutineArgs& a) { return SelectLumaWeights<K, Code>(uint32_t(a.videoStandard)); }
+  static Context context(const RoutineArgs& a) { return selectLumaWeights<K, Code>(uint32_t(a.videoStandard)); }
 
   ToYCbCrPairs(uint8_t* row, const Context& w) : pairs(row), weights(w) {}
   void put(const PixelRGB& p) {
-    const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), weights);
+    const YCbCrTriple t = convertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), weights);
     pairs.put(t.y, t.cb, t.cr);
   }
   void finish() { pairs.finish(); }
@@ -147,18 +147,18 @@ struct ToFloat {
   static constexpr uint32_t Code = kVarnoPixelr4fl;
   static constexpr AlphaFrom kFrom = kAlphaFrom<K, Code>;
   static constexpr bool kAlpha = kFrom == AlphaFrom::Stream;
-  static constexpr FloatDivisors kDivisors = SelectFloatDivisors(K);
+  static constexpr FloatDivisors kDivisors = selectFloatDivisors(K);
   using Context = YCbCrContext<float>;
   static Context context(const RoutineArgs& a) {
-    return {SelectLumaWeights<K, Code>(uint32_t(a.videoStandard)), FloatStore::alphaFill(a.opaqueAlpha)};
+    return {selectLumaWeights<K, Code>(uint32_t(a.videoStandard)), FloatStore::alphaFill(a.opaqueAlpha)};
   }
 
   ToFloat(uint8_t* row, const Context& c) : store(row), ctx(c) {}
   void put(const PixelRGB& p) {
-    const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), ctx.weights);
-    putPixel<kFrom>(store, FloatSlot(t.y, kDivisors.ycbcr), FloatSlot(t.cb, kDivisors.ycbcr),
-                    FloatSlot(t.cr, kDivisors.ycbcr), ctx.fill, p.a,
-                    [](auto a) { return FloatSlot(ConvertRgbAlpha<K, Code>(u(a)), kDivisors.alpha); });
+    const YCbCrTriple t = convertRgbToYCbCr<K, Code>(u(p.r), u(p.g), u(p.b), ctx.weights);
+    putPixel<kFrom>(store, floatSlot(t.y, kDivisors.ycbcr), floatSlot(t.cb, kDivisors.ycbcr),
+                    floatSlot(t.cr, kDivisors.ycbcr), ctx.fill, p.a,
+                    [](auto a) { return floatSlot(convertRgbAlpha<K, Code>(u(a)), kDivisors.alpha); });
   }
   void finish() { store.finish(); }
 
@@ -195,8 +195,8 @@ using GroupWriter32 = std::conditional_t<kindInfo(K).alpha, GroupAsLine<4>, Grou
 // The layouts those stores rest on.
 static_assert(lineOrderFor<Kind::RGBA8bf, kVarnoPixel32>() == std::array<int8_t, 6>{3, 0, 1, 2, 4, 5});
 static_assert([] {
-  using Shape = RowShape<Kind::RGB8bf, Scan::Progressive, false, lineOrderFor<Kind::RGB8bf, kVarnoPixel32>()>;
-  return Shape::slot(0) == 0 && Shape::slot(1) == 1 && Shape::slot(2) == 2;  // R, G, B, spare
+  using Row = RowShape<Kind::RGB8bf, Scan::Progressive, false, lineOrderFor<Kind::RGB8bf, kVarnoPixel32>()>;
+  return Row::slot(0) == 0 && Row::slot(1) == 1 && Row::slot(2) == 2;  // R, G, B, spare
 }());
 #endif
 

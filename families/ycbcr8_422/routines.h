@@ -13,12 +13,12 @@ namespace varno::ycbcr8_422 {
 
 struct To2vuy;  // writers.h
 
-constexpr bool to2vuy(const Pair& p) {
+constexpr bool to2vuy(const Route& p) {
   return p.kind == Kind::YCbCr8bv422 && p.d().code == kVarnoPixel2vuy;
 }
 
 template <int P>
-using WriterFor = std::conditional_t<to2vuy(kPairs[P]), To2vuy, void>;
+using WriterFor = std::conditional_t<to2vuy(kRoutes[P]), To2vuy, void>;
 
 template <int P>
 struct Scalar {
@@ -31,7 +31,7 @@ struct Scalar {
 template <int P>
 struct Vector {
   using Writer = WriterFor<P>;
-  static constexpr bool built = kVectorTwinsBuilt && kPairs[P].twin && !std::is_void_v<Writer>;
+  static constexpr bool built = kVectorTwinsBuilt && kRoutes[P].twin && !std::is_void_v<Writer>;
   static int32_t run(const RoutineArgs& a);  // routines_impl.h
 };
 
