@@ -4,12 +4,13 @@
 
 #include "decode/row_core.h"
 #include "families/rgb8/routines.h"
-#include "families/rgb8/writers.h"
+#include "colour/group_writers.h"
+#include "colour/writers.h"
 
 namespace varno::rgb8 {
 
 template <int P>
-using Writer = rgb::WriterFor<kRoutes[P].kind, kRoutes[P].d().code>;
+using Writer = WriterFor<kRoutes[P].kind, kRoutes[P].d().code>;
 
 template <int P>
 int32_t Scalar<P>::run(const RoutineArgs& a) {
@@ -20,7 +21,7 @@ int32_t Scalar<P>::run(const RoutineArgs& a) {
 template <int P>
 int32_t Vector<P>::run(const RoutineArgs& a) {
   static_assert(kRoutes[P].d().code == kVarnoPixel32, "the family's twins write 32");
-  return decodeTwin<P, Writer<P>, rgb::GroupWriter32<kRoutes[P].kind>>(a);
+  return decodeTwin<P, Writer<P>, GroupWriterFor<kRoutes[P].kind, kVarnoPixel32>>(a);
 }
 #endif
 

@@ -6,7 +6,6 @@
 #include "decode/row_core.h"
 #include "decode/vector_rows.h"
 #include "families/ycbcr8_422/routines.h"
-#include "families/ycbcr8_422/writers.h"
 
 namespace varno::ycbcr8_422 {
 
