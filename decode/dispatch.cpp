@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "decode/routine_table.h"
 #include "varno/decode.h"
 
 namespace varno {
@@ -51,19 +52,6 @@ constexpr auto kRouteGrid = [] {
   return g;
 }();
 
-const FamilyRoutines& familyRoutines(Family f) {
-  switch (f) {
-    case Family::RGB8: return kRoutinesRGB8;
-    case Family::RGB10: return kRoutinesRGB10;
-    case Family::YCbCr8_444: return kRoutinesYCbCr8_444;
-    case Family::YCbCr10_444: return kRoutinesYCbCr10_444;
-    case Family::YCbCr8v422: return kRoutinesYCbCr8v422;
-    case Family::YCbCr8w422: return kRoutinesYCbCr8w422;
-    case Family::YCbCr10_422: return kRoutinesYCbCr10_422;
-  }
-  return kRoutinesRGB8;
-}
-
 struct EntryRule {
   bool generic;
   Family family;
@@ -102,30 +90,9 @@ int routeIndex(uint32_t destPixelFormat, uint32_t canonicalCode) {
   return d < 0 || s < 0 ? -1 : kRouteGrid[d][s];
 }
 
-namespace {
+RoutineFn scalarRoutine(int route) { return kScalarRoutines[size_t(route)]; }
 
-// First route of each family, so a call finds its family's slot without
-// scanning the routes.
-constexpr auto kFamilyFirst = [] {
-  std::array<int, kFamilyCount> first{};
-  for (int f = 0; f < kFamilyCount; ++f) first[f] = familyRange(Family(f)).first;
-  return first;
-}();
-
-// The routine of a route in one of its family's arrays (null when not built).
-RoutineFn familySlot(int route, const RoutineFn* FamilyRoutines::*array) {
-  const Family family = kRoutes[route].k().family;
-  const RoutineFn* routines = familyRoutines(family).*array;
-  return routines ? routines[route - kFamilyFirst[int(family)]] : nullptr;
-}
-
-}  // namespace
-
-RoutineFn scalarRoutine(int route) { return familySlot(route, &FamilyRoutines::scalar); }
-
-RoutineFn vectorRoutine(int route) {
-  return kRoutes[route].twin ? familySlot(route, &FamilyRoutines::vector) : nullptr;
-}
+RoutineFn vectorRoutine(int route) { return kTwinRoutines[size_t(route)]; }
 
 RoutineRef findRoutine(std::string_view name) {
   for (int i = 0; i < kRouteCount; ++i) {

@@ -16,7 +16,7 @@ int streamFormatIndex(uint32_t canonicalCode);
 // Index into kRoutes of (destination code, canonical stream format), or -1.
 int routeIndex(uint32_t destPixelFormat, uint32_t canonicalCode);
 
-// The routine of a route as its family provides it; null until the family is built
+// The routine of a route from the routine table; null until its family builds it
 // (and, for the twin, where the route has none).
 RoutineFn scalarRoutine(int route);
 RoutineFn vectorRoutine(int route);

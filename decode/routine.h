@@ -56,21 +56,4 @@ inline void writeCell(T* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
 
-// What a family plugs into the dispatch: for each of its routes, in the order
-// of kRoutes from familyRange(f).first, the scalar routine and the twin (null
-// where the route has no twin, or the family has not built it yet). A family
-// that has not been built yet leaves both arrays null.
-struct FamilyRoutines {
-  const RoutineFn* scalar;
-  const RoutineFn* vector;
-};
-
-extern const FamilyRoutines kRoutinesRGB8;
-extern const FamilyRoutines kRoutinesRGB10;
-extern const FamilyRoutines kRoutinesYCbCr8_444;
-extern const FamilyRoutines kRoutinesYCbCr10_444;
-extern const FamilyRoutines kRoutinesYCbCr8v422;
-extern const FamilyRoutines kRoutinesYCbCr8w422;
-extern const FamilyRoutines kRoutinesYCbCr10_422;
-
 }  // namespace varno
