@@ -28,7 +28,7 @@ ComponentResult openComponent(ComponentEntry entry, ComponentInstance* ci);
 ComponentResult callComponentSlots(ComponentInstance ci, int16_t what, std::vector<uintptr_t> args);
 template <typename... A>
 ComponentResult callComponent(ComponentInstance ci, int16_t what, A... args) {
-  auto slot = [](auto a) -> uintptr_t {
+  [[maybe_unused]] auto slot = [](auto a) -> uintptr_t {
     if constexpr (std::is_pointer_v<decltype(a)>)
       return reinterpret_cast<uintptr_t>(a);
     else
