@@ -141,3 +141,21 @@ TEST(DestinationLists, AStreamFormatOfNoKindGivesTheEmptyList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DestinationLists, AShortBlockTakesTheListsHeadAndTheTerminatorOnly) {
+  static constexpr varno::component::KindLists kOne[] = {{Kind::RGB8bf, {"32 VRGB b48r | 16", "32", "32"}}};
+  static_assert(varno::component::validLists(kOne));
+  std::array<uint32_t, 4> block;
+  block.fill(0xFFFFFFFF);
+  EXPECT_EQ(varno::component::writeDestinationList(kOne, code(Kind::RGB8bf), HostMode::Default, false, false,
+                                                   block.data(), 3),
+            4u);
+  EXPECT_EQ(block, (std::array<uint32_t, 4>{32, fourcc("VRGB"), 0, 0xFFFFFFFF}));
+  static constexpr varno::component::KindLists kBad[] = {{Kind::RGB8bf, {"32 VRGBX", "32", "32"}}};
+  static constexpr varno::component::KindLists kTwice[] = {{Kind::RGB8bf, {"32 | 32", "32", "32"}}};
+  static_assert(!varno::component::validLists(kBad) && !varno::component::validLists(kTwice));
+}
+
+}  // namespace
