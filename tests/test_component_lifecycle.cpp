@@ -38,6 +38,13 @@ TEST_F(ComponentLifecycle, AFailedOpenAnswersItsStatusAndItsCloseReleasesEveryth
     EXPECT_EQ(platform::callCount(Call::SetComponentInstanceStorage), c.storageRegistered ? 1 : 0);
     EXPECT_EQ(platform::callCount(Call::ComponentSetTarget), 0);
     EXPECT_EQ(platform::callCount(Call::CloseComponent), 0) << "no delegate to close";
+    if (c.call == Call::Calloc) {
+      // Nothing else is asked of the platform, by Open or by the Close after it.
+      std::vector<Call> made;
+      for (const auto& r : platform::calls())
+        if (r.call != Call::CallComponentFunctionWithStorageProcInfo) made.push_back(r.call);
+      EXPECT_EQ(made, std::vector<Call>{Call::Calloc});
+    }
     if (c.call == Call::Gestalt) {
       EXPECT_EQ(platform::callCount(Call::GetProcessInformation), 2) << "the host policy comes first";
       EXPECT_EQ(platform::callCount(Call::ICMGetPixelFormatInfo), 0) << "no formats described";
