@@ -27,7 +27,7 @@ struct ComponentDescriptor {
   int32_t version;               // Version's answer
   std::span<const KindLists> lists;
   int32_t listHandleBytes;       // bytes of the wantedPixelTypes handle
-  OSType preferredSizeFormat;    // preferredOffscreenPixelSize from this code; 0: the list's first
+  platform::OSType preferredSizeFormat;    // preferredOffscreenPixelSize from this code; 0: the list's first
   uint32_t inlineLineBufferBytes;  // a frame needing no more uses its record's own buffer
   ComponentFeatures features;
 };

@@ -7,6 +7,9 @@
 #include "varno/components.h"
 
 namespace varno::component {
+
+using namespace varno::platform;
+
 namespace {
 
 using platform::ProcessInfoRec;
@@ -43,6 +46,7 @@ int32_t processorExecutesSSE2() {
 }  // namespace varno::component
 
 using namespace varno;
+using varno::platform::OSType;
 
 extern "C" VARNO_API int32_t suM(void) { return 0; }
 

@@ -9,8 +9,8 @@
 
 namespace varno::component {
 
-using platform::ComponentInstance;
-using platform::ComponentResult;
+// The components call the host's services by their platform names.
+using namespace varno::platform;
 
 struct CodecInstance;
 using DrawBandProc = ComponentResult (*)(CodecInstance* storage,

@@ -36,13 +36,13 @@ ServicesState& servicesState() {
 
 namespace {
 
-using ::platform::Call;
-using ::platform::detail::CallScope;
+using varno::platform::Call;
+using detail::CallScope;
 using services::servicesState;
 
 constexpr uint8_t kSlotBytes = sizeof(uintptr_t);
 
-std::mutex& lock() { return ::platform::detail::state().mutex; }
+std::mutex& lock() { return detail::state().mutex; }
 
 bool live(ComponentInstance ci) { return ci != nullptr && servicesState().instances.count(ci) != 0; }
 
@@ -199,7 +199,7 @@ OSErr GetComponentResource(ComponentInstance aComponent, OSType resType, int16_t
   auto& resources = servicesState().resources;
   auto it = resources.find(services::ResourceKey{resType, resID});
   if (it == resources.end()) return OSErr(call.finish(resNotFound));
-  auto* block = ::platform::detail::allocateHandle(call.s, Size(it->second.size()), false);
+  auto* block = detail::allocateHandle(call.s, Size(it->second.size()), false);
   if (block == nullptr) return OSErr(call.finish(memFullErr));
   if (!it->second.empty()) std::memcpy(block->data, it->second.data(), it->second.size());
   *theResource = &block->data;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace varno::platform {
 namespace detail {
 
 State& state() {
@@ -205,4 +205,4 @@ std::vector<OSType> pixelFormatDescriptionsRegistered() {
   return locked([](detail::State& s) { return s.descriptionsRegistered; });
 }
 
-}  // namespace platform
+}  // namespace varno::platform

@@ -11,7 +11,7 @@
 #include "platform/control.h"
 #include "platform/platform.h"
 
-namespace platform::detail {
+namespace varno::platform::detail {
 
 // A handle points at `data`, the first member; `data` is a heap block of
 // exactly `size` bytes.
@@ -95,4 +95,4 @@ void setMemError(OSErr status);
 // instances and heap blocks still live are released.
 void resetComponentServices();
 
-}  // namespace platform::detail
+}  // namespace varno::platform::detail

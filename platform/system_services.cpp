@@ -17,14 +17,14 @@
 namespace varno::platform {
 namespace {
 
-using ::platform::Call;
-using ::platform::detail::CallScope;
+using varno::platform::Call;
+using detail::CallScope;
 using services::servicesState;
 
 constexpr OSType kDefaultSignature = 0x3F3F3F3F;  // '????'
 constexpr const char* kDefaultName = "varno_tests";
 
-std::mutex& lock() { return ::platform::detail::state().mutex; }
+std::mutex& lock() { return detail::state().mutex; }
 
 CpuidRegisters processorCpuid(uint32_t leaf) {
   CpuidRegisters r{};
@@ -197,7 +197,7 @@ void resetSystemServices(ServicesState& s) {
 }  // namespace services
 }  // namespace varno::platform
 
-namespace platform::detail {
+namespace varno::platform::detail {
 
 void resetComponentServices() {
   auto& s = varno::platform::services::servicesState();
@@ -205,4 +205,4 @@ void resetComponentServices() {
   varno::platform::services::resetSystemServices(s);
 }
 
-}  // namespace platform::detail
+}  // namespace varno::platform::detail

@@ -96,7 +96,7 @@ TEST_F(ComponentEntry, EverySelectorReachesItsHandlerItsAnswerOrTheDelegate) {
         break;
     }
   }
-  EXPECT_EQ(platform::misuseCount(), 0) << "a handler was called with slots its ProcInfo does not describe";
+  EXPECT_EQ(varno::platform::misuseCount(), 0) << "a handler was called with slots its ProcInfo does not describe";
   CloseComponent(ci);
 }
 
@@ -111,7 +111,7 @@ TEST_F(ComponentEntry, WithoutStorageHandlersRunAndNothingIsDelegated) {
     if (c.what == -4) p = vp::makeParams(c.what, {});
     EXPECT_EQ(Qd_(&p, nullptr), c.answer) << c.what;
   }
-  EXPECT_EQ(platform::callCount(platform::Call::DelegateComponentCall), 0);
+  EXPECT_EQ(varno::platform::callCount(varno::platform::Call::DelegateComponentCall), 0);
 }
 
 TEST_F(ComponentEntry, CanDoAnswersForItsOwnSelectorsAndAsksTheDelegateForTheRest) {
@@ -159,12 +159,12 @@ TEST_F(ComponentEntry, TheStandInCallsARoutineOnlyWithItsOwnProcInfoAndSlots) {
   static_assert(vp::kProcInfoOf<&varno::component::AnyCodecGetCompressedImageSize> == 0x3FFF0);
   vp::ComponentParameters p = vp::makeParams(0x028, {0, 0, 0});
   EXPECT_EQ(vp::CallComponentFunctionWithStorageProcInfo(nullptr, &p, &routine, 0x3FF0), paramErr);
-  EXPECT_EQ(platform::misuseCount(), 0);
+  EXPECT_EQ(varno::platform::misuseCount(), 0);
   EXPECT_EQ(vp::CallComponentFunctionWithStorageProcInfo(nullptr, &p, &routine, 0x3F0), paramErr);
   vp::ComponentParameters shorter = vp::makeParams(0x028, {0, 0});
   EXPECT_EQ(vp::CallComponentFunctionWithStorageProcInfo(nullptr, &shorter, &routine, 0x3FF0), paramErr);
-  EXPECT_EQ(platform::misuseCount(), 2);
-  platform::reset();
+  EXPECT_EQ(varno::platform::misuseCount(), 2);
+  varno::platform::reset();
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace {
 
 namespace vp = varno::platform;
-using platform::Call;
+using varno::platform::Call;
 
 using HostPolicy = ComponentTest;
 
@@ -35,12 +35,12 @@ TEST_F(HostPolicy, SignatureAndNameSelectTheHostMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.signature << std::dec << " '" << c.name << "' status " << c.status);
-    platform::reset();
+    varno::platform::reset();
     vp::setProcess(c.signature, c.name);
-    if (c.status != 0) platform::failCall(Call::GetProcessInformation, c.status, 0, platform::kAlways);
+    if (c.status != 0) varno::platform::failCall(Call::GetProcessInformation, c.status, 0, varno::platform::kAlways);
     EXPECT_EQ(suX(), c.rgbOnly);
     EXPECT_EQ(ApplePixelFormatsOnly(), c.appleOnly);
-    const auto queries = platform::calls(Call::GetProcessInformation);
+    const auto queries = varno::platform::calls(Call::GetProcessInformation);
     ASSERT_EQ(queries.size(), 2u) << "one query each";
     EXPECT_EQ(queries[0].code, 60u) << "the record's declared length";
   }
@@ -72,7 +72,7 @@ TEST_F(HostPolicy, ProcessorTestsAskCpuidAsDescribed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::reset();
+    varno::platform::reset();
     vp::setCpuidHook([&](uint32_t leaf) {
       vp::CpuidRegisters r{};
       if (leaf == 1) r.edx = c.standardEdx;
@@ -82,7 +82,7 @@ TEST_F(HostPolicy, ProcessorTestsAskCpuidAsDescribed) {
     });
     EXPECT_EQ(IsSSEAvailable(), c.sse);
     std::vector<uint32_t> leaves;
-    for (const auto& r : platform::calls(Call::Cpuid)) leaves.push_back(r.code);
+    for (const auto& r : varno::platform::calls(Call::Cpuid)) leaves.push_back(r.code);
     std::vector<uint32_t> expected = {1, 0x80000000u};
     if (c.extendedAsked) expected.push_back(0x80000001u);
     EXPECT_EQ(leaves, expected);

@@ -7,7 +7,7 @@
 namespace {
 
 namespace vp = varno::platform;
-using platform::Call;
+using varno::platform::Call;
 using varno::component::CodecInstance;
 
 using ComponentLifecycle = ComponentTest;
@@ -30,29 +30,29 @@ TEST_F(ComponentLifecycle, AFailedOpenAnswersItsStatusAndItsCloseReleasesEveryth
   };
   for (const OpenFailure& c : cases) {
     SCOPED_TRACE(c.name);
-    platform::reset();
-    platform::failCall(c.call, c.injected);
+    varno::platform::reset();
+    varno::platform::failCall(c.call, c.injected);
     vp::ComponentInstance ci = reinterpret_cast<vp::ComponentInstance>(uintptr_t(1));
     EXPECT_EQ(vp::openComponent(&Qd_, &ci), c.result);
     EXPECT_EQ(ci, nullptr);
-    EXPECT_EQ(platform::callCount(Call::SetComponentInstanceStorage), c.storageRegistered ? 1 : 0);
-    EXPECT_EQ(platform::callCount(Call::ComponentSetTarget), 0);
-    EXPECT_EQ(platform::callCount(Call::CloseComponent), 0) << "no delegate to close";
+    EXPECT_EQ(varno::platform::callCount(Call::SetComponentInstanceStorage), c.storageRegistered ? 1 : 0);
+    EXPECT_EQ(varno::platform::callCount(Call::ComponentSetTarget), 0);
+    EXPECT_EQ(varno::platform::callCount(Call::CloseComponent), 0) << "no delegate to close";
     if (c.call == Call::Calloc) {
       // Nothing else is asked of the platform, by Open or by the Close after it.
       std::vector<Call> made;
-      for (const auto& r : platform::calls())
+      for (const auto& r : varno::platform::calls())
         if (r.call != Call::CallComponentFunctionWithStorageProcInfo) made.push_back(r.call);
       EXPECT_EQ(made, std::vector<Call>{Call::Calloc});
     }
     if (c.call == Call::Gestalt) {
-      EXPECT_EQ(platform::callCount(Call::GetProcessInformation), 2) << "the host policy comes first";
-      EXPECT_EQ(platform::callCount(Call::ICMGetPixelFormatInfo), 0) << "no formats described";
+      EXPECT_EQ(varno::platform::callCount(Call::GetProcessInformation), 2) << "the host policy comes first";
+      EXPECT_EQ(varno::platform::callCount(Call::ICMGetPixelFormatInfo), 0) << "no formats described";
     }
     EXPECT_EQ(vp::liveInstances(), 0);
     EXPECT_EQ(vp::liveBlocks(), 0);
-    EXPECT_EQ(platform::liveHandles(), 0);
-    EXPECT_EQ(platform::misuseCount(), 0);
+    EXPECT_EQ(varno::platform::liveHandles(), 0);
+    EXPECT_EQ(varno::platform::misuseCount(), 0);
   }
 }
 
@@ -70,23 +70,23 @@ TEST_F(ComponentLifecycle, OpenFillsTheRecordAndASecondInstanceDescribesNothingN
   EXPECT_EQ(s->hasSSE, 1);
   EXPECT_EQ(s->extraDecodeFlag, 0);
   EXPECT_EQ(s->pixelFormatVariant, 0);
-  EXPECT_EQ(s->quickTimeVersion, platform::kDefaultFrameworkVersion);
+  EXPECT_EQ(s->quickTimeVersion, varno::platform::kDefaultFrameworkVersion);
   EXPECT_EQ(s->sourceGamma, 0);
   EXPECT_EQ(s->poolSlotSize, 0u);
-  const int described = platform::callCount(Call::ICMSetPixelFormatInfo);
+  const int described = varno::platform::callCount(Call::ICMSetPixelFormatInfo);
   EXPECT_GT(described, 0);
 
   vp::ComponentInstance b = open();
   EXPECT_NE(record(b), s);
-  EXPECT_EQ(platform::callCount(Call::ICMSetPixelFormatInfo), described);
+  EXPECT_EQ(varno::platform::callCount(Call::ICMSetPixelFormatInfo), described);
   EXPECT_EQ(CloseComponent(a), noErr);
   EXPECT_EQ(CloseComponent(b), noErr);
-  EXPECT_EQ(platform::callCount(Call::CloseComponent), 4) << "each instance and its delegate";
+  EXPECT_EQ(varno::platform::callCount(Call::CloseComponent), 4) << "each instance and its delegate";
 }
 
 TEST_F(ComponentLifecycle, CloseWithoutStorageDoesNothing) {
   EXPECT_EQ(varno::component::AnyCodecClose(nullptr, nullptr), 0);
-  EXPECT_EQ(platform::callCount(Call::Free), 0);
+  EXPECT_EQ(varno::platform::callCount(Call::Free), 0);
 }
 
 TEST_F(ComponentLifecycle, GetCodecInfoCopiesTheComponentsOwnRecord) {
@@ -95,9 +95,9 @@ TEST_F(ComponentLifecycle, GetCodecInfoCopiesTheComponentsOwnRecord) {
   std::memset(&info, 0x5A, sizeof info);
   const vp::CodecInfo untouched = info;
 
-  platform::clearCalls();
+  varno::platform::clearCalls();
   EXPECT_EQ(vp::callComponent(ci, 0x000, static_cast<vp::CodecInfo*>(nullptr)), paramErr);
-  EXPECT_EQ(platform::callCount(Call::GetComponentResource), 0);
+  EXPECT_EQ(varno::platform::callCount(Call::GetComponentResource), 0);
 
   EXPECT_EQ(vp::callComponent(ci, 0x000, &info), 0);
   const auto resource = vp::componentResource(vp::kCodecInfoResourceType, 21280);
@@ -127,7 +127,7 @@ TEST_F(ComponentLifecycle, GetCodecInfoCopiesTheComponentsOwnRecord) {
 }
 
 TEST_F(ComponentLifecycle, CompressedImageSizeIsTheStoredDataSizeEvenWithoutStorage) {
-  ImageDescriptionHandle desc = platform::newImageDescription(0, 8, 8);
+  ImageDescriptionHandle desc = varno::platform::newImageDescription(0, 8, 8);
   int32_t size = -1;
   for (int32_t stored : {0, 123456, -5}) {
     (*desc)->dataSize = stored;

@@ -10,7 +10,7 @@
 namespace {
 
 namespace vp = varno::platform;
-using platform::Call;
+using varno::platform::Call;
 using varno::component::CodecInstance;
 
 constexpr uint32_t kRGB8bfP = 0x42475220;
@@ -70,11 +70,11 @@ TEST_F(ComponentPreflight, RefusesMissingArgumentsBeforeWritingAnything) {
   EXPECT_EQ(preflight(nullptr), paramErr);
   EXPECT_EQ(varno::component::AnyCodecPreflight(nullptr, &params), paramErr);
   EXPECT_EQ(caps.flags, -1);
-  EXPECT_EQ(platform::callCount(Call::GetImageDescriptionExtension), 0);
+  EXPECT_EQ(varno::platform::callCount(Call::GetImageDescriptionExtension), 0);
 }
 
 TEST_F(ComponentPreflight, WithoutStreamFormatItAnswersTheFetchStatusAndWritesNothing) {
-  ImageDescriptionHandle bare = platform::newImageDescription(0, 640, 480);
+  ImageDescriptionHandle bare = varno::platform::newImageDescription(0, 640, 480);
   addExtension(bare, kGama, {0, 2, 0, 0});
   s->videoStandard = 2;
   params.imageDescription = bare;
@@ -128,7 +128,7 @@ TEST_F(ComponentPreflight, SourceGammaComesFromAWholeGamaExtensionAndStays) {
     params.imageDescription = c.desc;
     // The 'Zavi' fetch runs first; the 'gama' fetch then reports success
     // without giving a copy.
-    if (c.handlelessFetch) platform::failCall(Call::GetImageDescriptionExtension, noErr, 1);
+    if (c.handlelessFetch) varno::platform::failCall(Call::GetImageDescriptionExtension, noErr, 1);
     EXPECT_EQ(preflight(&params), 0);
     EXPECT_EQ(s->sourceGamma, 0x0001CCCD);
   }
@@ -185,7 +185,7 @@ TEST_F(ComponentPreflight, AccuracyAndTheFinalDestinationDecideTheListConditions
 TEST_F(ComponentPreflight, PoolStartsAboveTheInlineBufferAndOnlyGrows) {
   EXPECT_EQ(preflightWidth(2049), 0);
   EXPECT_EQ(s->poolSlotSize, 0u) << "need 16416 fits the inline buffer";
-  EXPECT_EQ(platform::callCount(Call::Malloc), 0);
+  EXPECT_EQ(varno::platform::callCount(Call::Malloc), 0);
 
   EXPECT_EQ(preflightWidth(2050), 0);
   EXPECT_EQ(s->poolSlotSize, 16424u);
@@ -195,7 +195,7 @@ TEST_F(ComponentPreflight, PoolStartsAboveTheInlineBufferAndOnlyGrows) {
     EXPECT_EQ(s->poolSlots[size_t(i)], block + i * 16432) << i;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(s->poolSlots[size_t(i)]) % 16, 0u) << i;
   }
-  EXPECT_EQ(platform::calls(Call::Malloc).at(0).code, 32u * 16432u);
+  EXPECT_EQ(varno::platform::calls(Call::Malloc).at(0).code, 32u * 16432u);
 
   s->poolInUseMask = 0x5;
   EXPECT_EQ(preflightWidth(100), 0);
@@ -205,19 +205,19 @@ TEST_F(ComponentPreflight, PoolStartsAboveTheInlineBufferAndOnlyGrows) {
   EXPECT_EQ(preflightWidth(3000), 0);
   EXPECT_EQ(s->poolSlots[0], block) << "slots in use keep their block";
   EXPECT_EQ(s->poolSlotSize, 16424u);
-  EXPECT_EQ(platform::callCount(Call::Free), 0);
+  EXPECT_EQ(varno::platform::callCount(Call::Free), 0);
 
   s->poolInUseMask = 0;
   EXPECT_EQ(preflightWidth(32767), 0);
   EXPECT_EQ(s->poolSlotSize, 8u * 32767 + 24);
-  EXPECT_EQ(platform::callCount(Call::Free), 1);
+  EXPECT_EQ(varno::platform::callCount(Call::Free), 1);
   EXPECT_EQ(s->poolInUseMask, 0u);
 }
 
 TEST_F(ComponentPreflight, AFailedPoolAllocationLeavesNoPool) {
   EXPECT_EQ(preflightWidth(2050), 0);
   s->poolInUseMask = 0;
-  platform::failCall(Call::Malloc, 0);
+  varno::platform::failCall(Call::Malloc, 0);
   EXPECT_EQ(preflightWidth(4000), memFullErr);
   EXPECT_EQ(s->poolSlotSize, 0u);
   EXPECT_EQ(s->poolSlots[0], nullptr);

@@ -9,7 +9,7 @@
 namespace {
 
 namespace vp = varno::platform;
-using platform::Call;
+using varno::platform::Call;
 
 using ComponentServices = ComponentTest;
 
@@ -22,20 +22,20 @@ TEST_F(ComponentServices, HeapBlocksAreAlignedCountedAndCanFail) {
   for (int i = 0; i < 35; ++i) EXPECT_EQ(b[i], 0);
   EXPECT_EQ(vp::liveBlocks(), 2);
   EXPECT_EQ(vp::calloc(SIZE_MAX / 2, 4), nullptr);
-  platform::failCall(Call::Malloc, 0);
+  varno::platform::failCall(Call::Malloc, 0);
   EXPECT_EQ(vp::malloc(8), nullptr);
   vp::free(a);
   vp::free(b);
   vp::free(nullptr);
   EXPECT_EQ(vp::liveBlocks(), 0);
-  EXPECT_EQ(platform::misuseCount(), 0);
+  EXPECT_EQ(varno::platform::misuseCount(), 0);
 }
 
 TEST_F(ComponentServices, BlockMoveAndPixelSizes) {
   uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
   vp::BlockMove(bytes, bytes + 2, 4);
   EXPECT_EQ(std::memcmp(bytes, "\x01\x02\x01\x02\x03\x04", 6), 0);
-  platform::failCall(Call::BlockMove, 0);
+  varno::platform::failCall(Call::BlockMove, 0);
   vp::BlockMove(bytes + 2, bytes, 4);
   EXPECT_EQ(bytes[0], 1) << "a failed move moves nothing";
 
@@ -53,7 +53,7 @@ TEST_F(ComponentServices, PortsProcessesAndInstances) {
   vp::PixMap* pixelsPtr = &pixels;
   vp::CGrafPort port{&pixelsPtr};
   EXPECT_EQ(vp::GetPixBaseAddr(vp::GetPortPixMap(&port)), pixels.baseAddr);
-  platform::failCall(Call::GetPortPixMap, 0);
+  varno::platform::failCall(Call::GetPortPixMap, 0);
   EXPECT_EQ(vp::GetPortPixMap(&port), nullptr);
 
   vp::setProcess(fourcc("TVOD"), "Player");
@@ -76,8 +76,8 @@ TEST_F(ComponentServices, PortsProcessesAndInstances) {
   EXPECT_EQ(vp::CloseComponent(base), noErr);
   EXPECT_EQ(vp::liveInstances(), 0);
   EXPECT_EQ(vp::CloseComponent(base), OSErr(vp::badComponentInstance)) << "closed already";
-  EXPECT_EQ(platform::misuseCount(), 1);
-  platform::reset();
+  EXPECT_EQ(varno::platform::misuseCount(), 1);
+  varno::platform::reset();
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ class ComponentTest : public PlatformTest {
 // An image description of a width and height carrying a stream-format
 // extension with the code's stored (little-endian) bytes.
 inline ImageDescriptionHandle describeStream(uint32_t streamFormat, int16_t width, int16_t height) {
-  ImageDescriptionHandle desc = platform::newImageDescription(0, width, height);
+  ImageDescriptionHandle desc = varno::platform::newImageDescription(0, width, height);
   const uint8_t bytes[4] = {uint8_t(streamFormat), uint8_t(streamFormat >> 8), uint8_t(streamFormat >> 16),
                             uint8_t(streamFormat >> 24)};
-  Handle ext = platform::newHandleWithBytes(bytes, 4);
+  Handle ext = varno::platform::newHandleWithBytes(bytes, 4);
   sqo(reinterpret_cast<VarnoImageDescriptionHandle>(desc), ext);
   DisposeHandle(ext);
   return desc;
@@ -46,7 +46,7 @@ inline ImageDescriptionHandle describeStream(uint32_t streamFormat, int16_t widt
 
 // Appends an extension of a type with the given bytes.
 inline void addExtension(ImageDescriptionHandle desc, uint32_t type, std::vector<uint8_t> bytes) {
-  Handle ext = platform::newHandleWithBytes(bytes.data(), Size(bytes.size()));
+  Handle ext = varno::platform::newHandleWithBytes(bytes.data(), Size(bytes.size()));
   AddImageDescriptionExtension(desc, ext, long(type));
   DisposeHandle(ext);
 }
@@ -54,7 +54,7 @@ inline void addExtension(ImageDescriptionHandle desc, uint32_t type, std::vector
 // The 0-terminated list a handle holds, terminator excluded.
 inline std::vector<uint32_t> listIn(Handle h) {
   std::vector<uint32_t> out;
-  const auto bytes = platform::handleBytes(h);
+  const auto bytes = varno::platform::handleBytes(h);
   for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
     uint32_t v;
     std::memcpy(&v, bytes.data() + i, 4);
