@@ -16,7 +16,7 @@
 
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
-#include "families/rgb8/writers.h"
+#include "colour/writers.h"
 #include "support/frame_encoder.h"
 #include "support/guarded_dest.h"
 #include "varno/varno.h"
@@ -250,21 +250,21 @@ const std::vector<ValueCase>& valueCases() {
 }
 
 // A routine's name (bounded, so no compiler takes an index for unbounded).
-std::string nameOf(int pair, bool twin = false) {
-  const RoutineName& n = (twin ? kTwinNames : kRoutineNames)[size_t(pair)];
+std::string nameOf(int route, bool twin = false) {
+  const RoutineName& n = (twin ? kTwinNames : kRoutineNames)[size_t(route)];
   return std::string(n.text, strnlen(n.text, sizeof n.text));
 }
 
 std::string describe(const ValueCase& c) {
-  const int pair = pairIndex(c.dest, kindInfo(c.kind).progressiveCode);
-  return (pair >= 0 ? nameOf(pair) : std::string("?")) + " vs " + std::to_string(c.videoStandard) +
+  const int route = routeIndex(c.dest, kindInfo(c.kind).progressiveCode);
+  return (route >= 0 ? nameOf(route) : std::string("?")) + " vs " + std::to_string(c.videoStandard) +
          " opaque " + std::to_string(c.opaqueAlpha);
 }
 
 // The bytes the writer of (K, Code) stores for a row of pixels.
 template <Kind K, uint32_t Code>
 Bytes writeRow(const std::vector<Px>& px, uint32_t videoStandard, uint32_t opaqueAlpha) {
-  using W = rgb::WriterFor<K, Code>;
+  using W = WriterFor<K, Code>;
   RoutineArgs a{};
   a.videoStandard = int32_t(videoStandard);
   a.opaqueAlpha = opaqueAlpha;
@@ -277,21 +277,21 @@ Bytes writeRow(const std::vector<Px>& px, uint32_t videoStandard, uint32_t opaqu
 }
 
 using WriteRowFn = Bytes (*)(const std::vector<Px>&, uint32_t, uint32_t);
-// Per pair of the family, in dispatch order.
+// Per route of the family, in dispatch order.
 constexpr auto kWriteRow = []<int... I>(std::integer_sequence<int, I...>) {
   return std::array<WriteRowFn, sizeof...(I)>{
-      &writeRow<kPairs[kFamily.first + I].kind, kPairs[kFamily.first + I].d().code>...};
+      &writeRow<kRoutes[kFamily.first + I].kind, kRoutes[kFamily.first + I].d().code>...};
 }(std::make_integer_sequence<int, kFamily.count>{});
 
-Bytes writeRowOf(int pair, const std::vector<Px>& px, uint32_t videoStandard, uint32_t opaqueAlpha) {
-  return kWriteRow[pair - kFamily.first](px, videoStandard, opaqueAlpha);
+Bytes writeRowOf(int route, const std::vector<Px>& px, uint32_t videoStandard, uint32_t opaqueAlpha) {
+  return kWriteRow[route - kFamily.first](px, videoStandard, opaqueAlpha);
 }
 
 TEST(RGB10Values, WritersStoreTheWorkedBytes) {
   for (const ValueCase& c : valueCases()) {
-    const int pair = pairIndex(c.dest, kindInfo(c.kind).progressiveCode);
-    ASSERT_GE(pair, kFamily.first) << describe(c);
-    EXPECT_EQ(writeRowOf(pair, c.pixels, c.videoStandard, c.opaqueAlpha), c.bytes) << describe(c);
+    const int route = routeIndex(c.dest, kindInfo(c.kind).progressiveCode);
+    ASSERT_GE(route, kFamily.first) << describe(c);
+    EXPECT_EQ(writeRowOf(route, c.pixels, c.videoStandard, c.opaqueAlpha), c.bytes) << describe(c);
   }
 }
 
@@ -306,7 +306,7 @@ using test::FrameSamples;
 using test::RowCoding;
 using test::RowValues;
 
-int pairOf(Kind k, Scan s, uint32_t dest) { return pairIndex(dest, streamCode(k, s)); }
+int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
 
 struct Options {
   uint32_t videoStandard = 0;
@@ -325,11 +325,11 @@ struct Decoded {
   uint64_t position() const { return uint64_t(word) * 32 + bit; }
 };
 
-// Decodes frame f with the scalar routine of `pair`, from the frame's
+// Decodes frame f with the scalar routine of `route`, from the frame's
 // bitstream start, into a guarded destination, with a line buffer of exactly
 // the family's size (filled with junk first) on its own heap block.
-Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}) {
-  const Pair& p = kPairs[pair];
+Decoded run(int route, int w, int h, const EncodedFrame& f, const Options& o = {}) {
+  const Route& p = kRoutes[route];
   const int64_t stored = storedRowBytes(p.d(), w);
   const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
   test::GuardedDest dest(h, rowBytes);
@@ -351,13 +351,11 @@ Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}
   a.frameEnd = frame.data() + frame.size();
   a.lineBuffer = p.progressive() ? line.data() + o.lineMisalign : nullptr;
   a.opaqueAlpha = o.opaqueAlpha;
-  r.result = scalarRoutine(pair)(a);
+  r.result = scalarRoutine(route)(a);
   for (int y = 0; y < h; ++y) r.rows.push_back(dest.row(y, size_t(stored)));
   r.stray = dest.strayWrites(size_t(stored));
   return r;
 }
-
-bool familyBuilt() { return scalarRoutine(kFamily.first) != nullptr; }
 
 FrameSamples picture(Kind k, const std::vector<std::vector<Px>>& rows) {
   FrameSamples f(k, int(rows[0].size()), int(rows.size()));
@@ -402,10 +400,9 @@ EncodedFrame encode(const FrameSamples& pic, Scan scan, int layout) {
 // both scans, rows coded, raw and mixed, each row the worked pixels and the
 // row below them the same again (so a gradient row predicts from them).
 TEST(RGB10Routines, DecodeTheWorkedBytes) {
-  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
   for (const ValueCase& c : valueCases())
     for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
-      const int pair = pairOf(c.kind, scan, c.dest);
+      const int route = routeOf(c.kind, scan, c.dest);
       SCOPED_TRACE(describe(c) + (scan == Scan::Interlaced ? " interlaced" : ""));
       const FrameSamples pic = picture(c.kind, {c.pixels, c.pixels});
       for (int layout = 0; layout < 3; ++layout) {
@@ -413,7 +410,7 @@ TEST(RGB10Routines, DecodeTheWorkedBytes) {
         Options o;
         o.videoStandard = c.videoStandard;
         o.opaqueAlpha = c.opaqueAlpha;
-        const Decoded r = run(pair, pic.width, pic.height, f, o);
+        const Decoded r = run(route, pic.width, pic.height, f, o);
         ASSERT_EQ(r.result, 0) << layout;
         EXPECT_EQ(r.rows[0], c.bytes) << layout;
         EXPECT_EQ(r.rows[1], c.bytes) << layout;
@@ -428,25 +425,24 @@ TEST(RGB10Routines, DecodeTheWorkedBytes) {
 // and bottom-up, from any line-buffer alignment; every routine reads exactly
 // the frame's bits and writes exactly its rows.
 TEST(RGB10Routines, RawAndCodedRowsGiveTheWritersBytes) {
-  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
   std::mt19937 rng(10);
   const int sizes[][2] = {{7, 4}, {1, 3}, {17, 3}};
-  for (int pair = kFamily.first; pair < kFamily.first + kFamily.count; ++pair) {
-    const Pair& p = kPairs[pair];
-    SCOPED_TRACE(nameOf(pair));
+  for (int route = kFamily.first; route < kFamily.first + kFamily.count; ++route) {
+    const Route& p = kRoutes[route];
+    SCOPED_TRACE(nameOf(route));
     for (auto [w, h] : sizes) {
       const FrameSamples pic = test::randomSamples(p.kind, w, h, rng);
       Options o;
-      o.videoStandard = uint32_t(pair + w) % 4;
-      o.opaqueAlpha = uint32_t(pair % 3 == 0 ? 0x100 : 1);
+      o.videoStandard = uint32_t(route + w) % 4;
+      o.opaqueAlpha = uint32_t(route % 3 == 0 ? 0x100 : 1);
       for (int layout = 0; layout < 3; ++layout) {
         const EncodedFrame f = encode(pic, p.scan, layout);
         o.rowSign = layout == 1 ? -1 : 1;
         o.lineMisalign = size_t(layout);
-        const Decoded r = run(pair, w, h, f, o);
+        const Decoded r = run(route, w, h, f, o);
         ASSERT_EQ(r.result, 0) << w << "x" << h << " layout " << layout;
         for (int y = 0; y < h; ++y)
-          EXPECT_EQ(r.rows[size_t(y)], writeRowOf(pair, rowOf(pic, y), o.videoStandard, o.opaqueAlpha))
+          EXPECT_EQ(r.rows[size_t(y)], writeRowOf(route, rowOf(pic, y), o.videoStandard, o.opaqueAlpha))
               << w << "x" << h << " layout " << layout << " row " << y;
         EXPECT_EQ(r.stray, 0u);
         EXPECT_EQ(r.position(), f.bitsEnd);
@@ -459,14 +455,13 @@ TEST(RGB10Routines, RawAndCodedRowsGiveTheWritersBytes) {
 // no more: the bytes are those of an RGB10bf frame with the same colours,
 // whatever the alpha, short or long codewords (residual 512 takes 16 bits).
 TEST(RGB10Routines, AlphaWithoutASlotIsConsumedExactly) {
-  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
   std::mt19937 rng(40);
   const int w = 9, h = 4;
   for (Scan scan : {Scan::Progressive, Scan::Interlaced})
     for (const DestInfo& d : kDests) {
-      const int rgbaPair = pairOf(Kind::RGBA10bf, scan, d.code);
-      if (rgbaPair < 0 || d.alphaSlot) continue;
-      SCOPED_TRACE(nameOf(rgbaPair));
+      const int rgbaRoute = routeOf(Kind::RGBA10bf, scan, d.code);
+      if (rgbaRoute < 0 || d.alphaSlot) continue;
+      SCOPED_TRACE(nameOf(rgbaRoute));
       const FrameSamples rgb = test::randomSamples(Kind::RGB10bf, w, h, rng);
       FrameSamples rgba(Kind::RGBA10bf, w, h);
       for (int y = 0; y < h; ++y)
@@ -474,19 +469,19 @@ TEST(RGB10Routines, AlphaWithoutASlotIsConsumedExactly) {
           rgba.at(y, x, 0) = uint16_t(x % 2 ? rng() & 1023 : (512 + 512 * x) & 1023);
           for (int s = 0; s < 3; ++s) rgba.at(y, x, s + 1) = rgb.at(y, x, s);
         }
-      const int rgbPair = pairOf(Kind::RGB10bf, scan, d.code);
+      const int rgbRoute = routeOf(Kind::RGB10bf, scan, d.code);
       for (int layout : {0, 2}) {
         const EncodedFrame f = encode(rgba, scan, layout);
-        const Decoded dropped = run(rgbaPair, w, h, f);
+        const Decoded dropped = run(rgbaRoute, w, h, f);
         EXPECT_EQ(dropped.result, 0);
-        EXPECT_EQ(dropped.rows, run(rgbPair, w, h, encode(rgb, scan, layout)).rows) << layout;
+        EXPECT_EQ(dropped.rows, run(rgbRoute, w, h, encode(rgb, scan, layout)).rows) << layout;
         EXPECT_EQ(dropped.position(), f.bitsEnd) << layout;
       }
       // Coded residuals as given: alpha 512 (16 bits) before a colour chain.
       const RowValues row{RowCoding::Coded, {512, 1, 2, 3, 0, 0, 0, 0}};
       const EncodedFrame given = encodeRows(Kind::RGBA10bf, scan, {row, row});
       const RowValues rgbRow{RowCoding::Coded, {1, 2, 3, 0, 0, 0}};
-      const Decoded a = run(rgbaPair, 2, 2, given), b = run(rgbPair, 2, 2, encodeRows(Kind::RGB10bf, scan, {rgbRow, rgbRow}));
+      const Decoded a = run(rgbaRoute, 2, 2, given), b = run(rgbRoute, 2, 2, encodeRows(Kind::RGB10bf, scan, {rgbRow, rgbRow}));
       EXPECT_EQ(a.rows, b.rows);
       EXPECT_EQ(a.position(), given.bitsEnd);
     }
@@ -503,10 +498,9 @@ uint32_t f210(uint32_t r, uint32_t g, uint32_t b) { return r << 20 | g << 10 | b
 // start again from 512 in every channel, alpha included, whatever the row
 // above held.
 TEST(RGB10Routines, RowStarts) {
-  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
   const RowValues r0{RowCoding::Coded, {10, 1020, 5, 0, 0, 0}}, r1{RowCoding::Coded, {1023, 0, 0, 0, 0, 0}};
   for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
-    const Decoded d = run(pairOf(Kind::RGB10bf, scan, kVarnoPixelF210), 2, 2, encodeRows(Kind::RGB10bf, scan, {r0, r1}));
+    const Decoded d = run(routeOf(Kind::RGB10bf, scan, kVarnoPixelF210), 2, 2, encodeRows(Kind::RGB10bf, scan, {r0, r1}));
     ASSERT_EQ(d.result, 0);
     for (size_t x : {0, 4}) {
       EXPECT_EQ(be32(d.rows[0], x), f210(522, 518, 523));
@@ -519,7 +513,7 @@ TEST(RGB10Routines, RowStarts) {
   const Bytes above = {0x01, 0x40, 0x19, 0x00, 0x32, 0x00, 0x4B, 0x00};
   const Bytes reset = {0x80, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0x00};
   for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
-    const Decoded d = run(pairOf(Kind::RGBA10bf, scan, kVarnoPixelb64a), 1, 3,
+    const Decoded d = run(routeOf(Kind::RGBA10bf, scan, kVarnoPixelb64a), 1, 3,
                           encodeRows(Kind::RGBA10bf, scan, {zero, raw, zero}));
     ASSERT_EQ(d.result, 0);
     EXPECT_EQ(d.rows[0], reset);
@@ -534,7 +528,6 @@ TEST(RGB10Routines, RowStarts) {
 // the frame, header included) and is the last decoded. RGBA10bf rows take 65
 // bits against 627 bytes: the 77th row, ending at word 161, bit 13.
 TEST(RGB10Entry, InputOverrunAtTheExactBound) {
-  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
   struct Case {
     Kind kind;
     int rows;
@@ -564,7 +557,6 @@ TEST(RGB10Entry, InputOverrunAtTheExactBound) {
 // Row-size limits (result 10, before anything is written) and alignment
 // warnings (16, 17, after a full decode), by destination.
 TEST(RGB10Routines, RowSizeLimitsAndWarnings) {
-  if (!familyBuilt()) GTEST_SKIP() << "the family's routines are not built";
   struct Case {
     Kind kind;
     uint32_t dest;
@@ -605,8 +597,8 @@ TEST(RGB10Routines, RowSizeLimitsAndWarnings) {
   const int h = 3;
   for (const Case& c : cases)
     for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
-      const int pair = pairOf(c.kind, scan, c.dest);
-      SCOPED_TRACE(nameOf(pair) + " width " + std::to_string(c.width) + " rowBytes " + std::to_string(c.rowBytes));
+      const int route = routeOf(c.kind, scan, c.dest);
+      SCOPED_TRACE(nameOf(route) + " width " + std::to_string(c.width) + " rowBytes " + std::to_string(c.rowBytes));
       const FrameSamples pic = test::randomSamples(c.kind, c.width, h, rng);
       const EncodedFrame f = encode(pic, scan, 2);
       std::vector<uint8_t> frame = f.bytes;
@@ -628,7 +620,7 @@ TEST(RGB10Routines, RowSizeLimitsAndWarnings) {
       a.frameEnd = frame.data() + frame.size();
       a.lineBuffer = line.data();
       a.opaqueAlpha = 1;
-      EXPECT_EQ(scalarRoutine(pair)(a), c.result);
+      EXPECT_EQ(scalarRoutine(route)(a), c.result);
       if (c.result == 10) {
         EXPECT_EQ(std::count(dest.begin(), dest.end(), 0xA5), ptrdiff_t(dest.size())) << "nothing written";
         EXPECT_EQ(word, 5);
@@ -637,7 +629,7 @@ TEST(RGB10Routines, RowSizeLimitsAndWarnings) {
       EXPECT_EQ(uint64_t(word) * 32 + bit, f.bitsEnd);
       for (int y = 0; y < h; ++y) {
         const uint8_t* row = a.baseAddr + ptrdiff_t(scan == Scan::Interlaced ? h - 1 - y : y) * c.rowBytes;
-        EXPECT_EQ(Bytes(row, row + stored), writeRowOf(pair, rowOf(pic, y), 0, 1)) << y;
+        EXPECT_EQ(Bytes(row, row + stored), writeRowOf(route, rowOf(pic, y), 0, 1)) << y;
         EXPECT_TRUE(std::all_of(row + stored, row + c.rowBytes, [](uint8_t b) { return b == 0xA5; })) << y;
       }
     }
@@ -654,11 +646,11 @@ struct TwinRun {
   size_t base = 0;  // where baseAddr lies in it
 };
 
-// A routine (scalar or twin) of `pair` over frame f at baseAddr = a 16-byte
+// A routine (scalar or twin) of `route` over frame f at baseAddr = a 16-byte
 // boundary + baseOffset, with a 16-byte aligned line buffer of the family's size.
-TwinRun runAt(RoutineFn fn, int pair, int w, int h, int32_t rowBytes, size_t baseOffset, const EncodedFrame& f,
+TwinRun runAt(RoutineFn fn, int route, int w, int h, int32_t rowBytes, size_t baseOffset, const EncodedFrame& f,
               uint32_t opaqueAlpha = 1) {
-  const Pair& p = kPairs[pair];
+  const Route& p = kRoutes[route];
   std::vector<uint8_t> frame = f.bytes;
   frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
   std::vector<uint8_t> dest(32 + size_t(std::abs(rowBytes)) * size_t(h), 0xA5);
@@ -689,7 +681,7 @@ TwinRun runAt(RoutineFn fn, int pair, int w, int h, int32_t rowBytes, size_t bas
   return r;
 }
 
-bool twinsBuilt() { return vectorRoutine(pairOf(Kind::RGB10bf, Scan::Progressive, 32)) != nullptr; }
+bool twinsBuilt() { return vectorRoutine(routeOf(Kind::RGB10bf, Scan::Progressive, 32)) != nullptr; }
 
 // A progressive twin whose check warns still decodes every row, like its
 // scalar routine: 'b64a' with |rowBytes| a multiple of 8 but not of 16 (17),
@@ -708,12 +700,12 @@ TEST(RGB10Twins, WarningsDecodeEveryRow) {
   for (const Case& c : {Case{Scan::Progressive, 16, 136, 0, 17}, Case{Scan::Progressive, 16, 128, 4, 16},
                         Case{Scan::Progressive, 40, -328, 8, 17}, Case{Scan::Interlaced, 10, 80, 4, 16},
                         Case{Scan::Interlaced, 33, -264, 12, 16}}) {
-    const int pair = pairOf(Kind::RGBA10bf, c.scan, kVarnoPixelb64a);
-    SCOPED_TRACE(nameOf(pair, true) + " rowBytes " + std::to_string(c.rowBytes));
+    const int route = routeOf(Kind::RGBA10bf, c.scan, kVarnoPixelb64a);
+    SCOPED_TRACE(nameOf(route, true) + " rowBytes " + std::to_string(c.rowBytes));
     const int h = 4;
     const EncodedFrame f = encode(test::randomSamples(Kind::RGBA10bf, c.width, h, rng), c.scan, 0);
-    const TwinRun s = runAt(scalarRoutine(pair), pair, c.width, h, c.rowBytes, c.baseOffset, f);
-    const TwinRun t = runAt(vectorRoutine(pair), pair, c.width, h, c.rowBytes, c.baseOffset, f);
+    const TwinRun s = runAt(scalarRoutine(route), route, c.width, h, c.rowBytes, c.baseOffset, f);
+    const TwinRun t = runAt(vectorRoutine(route), route, c.width, h, c.rowBytes, c.baseOffset, f);
     EXPECT_EQ(s.result, 0);
     EXPECT_EQ(t.result, c.twinResult);
     EXPECT_EQ(t.position, f.bitsEnd);
@@ -734,11 +726,11 @@ TEST(RGB10Twins, GradientInTheFirstGroup) {
   const EncodedFrame f =
       encodeRows(Kind::RGB10bf, Scan::Progressive, {{RowCoding::Raw, raw}, {RowCoding::Coded, coded}});
   for (uint32_t dest : {uint32_t(kVarnoPixelF10k), uint32_t(kVarnoPixelF210), 32u, uint32_t(kVarnoPixelb64a)}) {
-    const int pair = pairOf(Kind::RGB10bf, Scan::Progressive, dest);
+    const int route = routeOf(Kind::RGB10bf, Scan::Progressive, dest);
     const int32_t rowBytes = int32_t(storedRowBytes(destOf(dest), w));
-    const TwinRun t = runAt(vectorRoutine(pair), pair, w, 2, rowBytes, 0, f);
+    const TwinRun t = runAt(vectorRoutine(route), route, w, 2, rowBytes, 0, f);
     EXPECT_EQ(t.result, 0);
-    EXPECT_EQ(t.dest, runAt(scalarRoutine(pair), pair, w, 2, rowBytes, 0, f).dest) << nameOf(pair, true);
+    EXPECT_EQ(t.dest, runAt(scalarRoutine(route), route, w, 2, rowBytes, 0, f).dest) << nameOf(route, true);
     if (dest == kVarnoPixelF10k) {
       const auto row1 = t.dest.begin() + ptrdiff_t(t.base) + rowBytes;
       EXPECT_EQ(Bytes(row1, row1 + 12), (Bytes{0, 0, 0, 0, 0x80, 0x20, 0x08, 0x00, 0x60, 0x18, 0x06, 0x00}));

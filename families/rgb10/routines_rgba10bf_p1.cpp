@@ -1,7 +1,0 @@
-// Routines of RGBA10bf, progressive coding, into half of the destinations, with their twins.
-#include "families/rgb10/routines_impl.h"
-
-namespace varno {
-template struct RoutineShard<rgb10::Scalar, Family::RGB10, &rgb10::shard<Kind::RGBA10bf, Scan::Progressive, 1>>;
-template struct RoutineShard<rgb10::Vector, Family::RGB10, &rgb10::shard<Kind::RGBA10bf, Scan::Progressive, 1>>;
-}  // namespace varno
