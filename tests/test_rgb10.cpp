@@ -681,14 +681,12 @@ TwinRun runAt(RoutineFn fn, int route, int w, int h, int32_t rowBytes, size_t ba
   return r;
 }
 
-bool twinsBuilt() { return vectorRoutine(routeOf(Kind::RGB10bf, Scan::Progressive, 32)) != nullptr; }
-
 // A progressive twin whose check warns still decodes every row, like its
 // scalar routine: 'b64a' with |rowBytes| a multiple of 8 but not of 16 (17),
 // or baseAddr 4 bytes past a multiple of 8 (16), where the scalar routine
 // warns of neither. The interlaced twin warns of the baseAddr alike.
 TEST(RGB10Twins, WarningsDecodeEveryRow) {
-  if (!twinsBuilt()) GTEST_SKIP() << "no vector twins in this build";
+  if (!kVectorTwinsBuilt) GTEST_SKIP() << "no vector twins in this build";
   std::mt19937 rng(111);
   struct Case {
     Scan scan;
@@ -718,7 +716,7 @@ TEST(RGB10Twins, WarningsDecodeEveryRow) {
 // rest 0; row 1 coded, residual (1, 0, 0) at pixel 0 and 0 elsewhere. Pixel 1
 // predicts (3 (0 + 0) - 2 x 1023) / 4, floored: -512, that is 512.
 TEST(RGB10Twins, GradientInTheFirstGroup) {
-  if (!twinsBuilt()) GTEST_SKIP() << "no vector twins in this build";
+  if (!kVectorTwinsBuilt) GTEST_SKIP() << "no vector twins in this build";
   const int w = 16;
   std::vector<uint16_t> raw(3 * w, 0), coded(3 * w, 0);
   raw[0] = raw[1] = raw[2] = 1023;
