@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "decode/sizes.h"
-#include "conformance/expected_rows.h"
+#include "support/expected_rows.h"
 #include "support/guarded_dest.h"
 #include "varno/varno.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 
 #include "conformance/conformance.h"
-#include "conformance/expected_rows.h"
+#include "support/expected_rows.h"
 #include "decode/code_tables.h"
 #include "decode/sizes.h"
 #include "decode/stream_rules.h"

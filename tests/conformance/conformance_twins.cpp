@@ -6,7 +6,7 @@
 #include <random>
 
 #include "conformance/conformance.h"
-#include "conformance/expected_rows.h"
+#include "support/expected_rows.h"
 #include "support/twin_harness.h"
 
 namespace varno::test {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "conformance/conformance.h"
-#include "conformance/expected_rows.h"
+#include "support/expected_rows.h"
 
 namespace varno::test {
 namespace {

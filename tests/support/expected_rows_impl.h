@@ -11,7 +11,7 @@
 #include "colour/convert_rgb.h"
 #include "colour/convert_ycbcr.h"
 #include "colour/stores.h"
-#include "conformance/expected_rows.h"
+#include "support/expected_rows.h"
 #include "decode/stream_rules.h"
 
 namespace varno::test::expected_detail {

@@ -1,4 +1,4 @@
-#include "conformance/expected_rows.h"
+#include "support/expected_rows.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,5 @@
 // Expectations of the 4:2:2 Y'CbCr stream kinds.
-#include "conformance/expected_rows_impl.h"
+#include "support/expected_rows_impl.h"
 
 namespace varno::test::expected_detail {
 
