@@ -15,6 +15,20 @@
 
 namespace varno::test {
 
+uint32_t familyLineBufferSize(Kind k, int width) {
+  const int32_t alpha = kindInfo(k).alpha;
+  switch (kindInfo(k).family) {
+    case Family::RGB8: return VarnoRGBA8bfImageBufferSize(alpha, width);
+    case Family::RGB10: return VarnoRGBA10bfImageBufferSize(alpha, width);
+    case Family::YCbCr8_444: return VarnoYCbCrA8bv4444ImageBufferSize(alpha, width);
+    case Family::YCbCr10_444: return VarnoYCbCrA10bv4444ImageBufferSize(alpha, width);
+    case Family::YCbCr8v422: return VarnoYCbCrA8bv4224ImageBufferSize(alpha, width);
+    case Family::YCbCr8w422: return VarnoYCbCr8bw422ImageBufferSize(0, width);
+    case Family::YCbCr10_422: return VarnoYCbCrA10bv4224ImageBufferSize(alpha, width);
+  }
+  return 0;
+}
+
 const std::vector<RoutineCase>& dispatchTable() {
   static const std::vector<RoutineCase> table = [] {
     std::vector<RoutineCase> out;
@@ -108,7 +122,7 @@ Outcome run(const RoutineCase& r, const EncodedFrame& f, const Call& c) {
   std::vector<uint8_t> line;
   uint8_t* lineBuffer = nullptr;
   if (r.progressive() && !c.nullLineBuffer) {
-    line.resize(c.lineMisalign + lineBufferBytes(r.kind, uint32_t(c.width)));
+    line.resize(c.lineMisalign + familyLineBufferSize(r.kind, c.width));
     for (size_t i = 0; i < line.size(); ++i) line[i] = uint8_t(0x5A + 7 * i);
     lineBuffer = line.data() + c.lineMisalign;
   }
@@ -191,7 +205,7 @@ void expectOutputRangeOnWrappingSpan(const RoutineCase& r) {
 
   std::vector<uint8_t> frame = f.bytes;
   frame.resize(std::max<size_t>(frame.size(), 20 + size_t(readableSpanBytes(r.kind, 1, 2))), 0);
-  std::vector<uint8_t> line(r.progressive() ? lineBufferBytes(r.kind, 1) : 0);
+  std::vector<uint8_t> line(r.progressive() ? familyLineBufferSize(r.kind, 1) : 0);
   int32_t word = int32_t(f.bitsStart / 32);
   uint32_t bit = uint32_t(f.bitsStart % 32);
   RoutineArgs a{};

@@ -31,6 +31,10 @@ struct RoutineCase {
   size_t storedRow(int width) const { return size_t(storedRowBytes(d(), width)); }
 };
 
+// The line-buffer size a caller learns from the kind's family:
+// its exported ImageBufferSize function.
+uint32_t familyLineBufferSize(Kind k, int width);
+
 // Every pair's scalar routine and every twin, in the order of the table,
 // built or not, found from the destinations and stream formats by name.
 const std::vector<RoutineCase>& dispatchTable();
@@ -84,8 +88,8 @@ std::vector<RowCoding> rowCodings(int height, int layout);
 // A seed that depends only on the routine's name.
 uint32_t seedOf(const RoutineCase& r);
 
-// Decodes frame f with the routine. The line buffer is the kind's line-buffer
-// size from lineBuffer, junk-filled, at the end of its own heap block; the
+// Decodes frame f with the routine. The line buffer is familyLineBufferSize
+// bytes from lineBuffer, junk-filled, at the end of its own heap block; the
 // destination lies between guard zones.
 Outcome run(const RoutineCase& r, const EncodedFrame& f, const Call& c);
 

@@ -311,7 +311,7 @@ TEST_P(Routine, RefusesWhatItCannotDecode) {
   const int32_t width = r.progressive() ? wrappedLineBufferWidth(r) : 0;
   if (!width) return;
   SCOPED_TRACE("width " + std::to_string(width));
-  const uint32_t size = lineBufferBytes(r.kind, uint32_t(width));
+  const uint32_t size = familyLineBufferSize(r.kind, width);
   std::vector<uint8_t> frame = f.bytes, line(std::max<uint32_t>(size, 1), 0x5A), dest(64, 0xEE);
   frame.resize(frame.size() + 64);
   int32_t word = int32_t(f.bitsStart / 32);

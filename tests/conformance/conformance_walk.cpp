@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
-#include <map>
+#include <array>
+#include <algorithm>
 #include <random>
 
 #include "conformance/conformance.h"
@@ -19,7 +20,7 @@ TEST(DispatchWalk, EveryPairAndTwinAnswersThroughTheGenericEntry) {
   struct Tally {
     int routines = 0, builtRoutines = 0, twins = 0, builtTwins = 0;
   };
-  std::map<std::string, Tally> perKind;
+  std::array<Tally, kKindCount> perKind{};
   Tally all;
   const int w = 5, h = 2;
   for (const RoutineCase& r : dispatchTable()) {
@@ -50,7 +51,7 @@ TEST(DispatchWalk, EveryPairAndTwinAnswersThroughTheGenericEntry) {
       EXPECT_EQ(o.stray, 0u) << r.name;
       EXPECT_EQ(std::count(o.rows.begin(), o.rows.end(), 0xA5), ptrdiff_t(o.rows.size())) << r.name;
     }
-    for (Tally* t : {&all, &perKind[std::string(kindInfo(r.kind).tag)]}) {
+    for (Tally* t : {&all, &perKind[size_t(r.kind)]}) {
       (r.twin ? t->twins : t->routines) += 1;
       (r.twin ? t->builtTwins : t->builtRoutines) += o.result == 0;
     }
@@ -58,9 +59,11 @@ TEST(DispatchWalk, EveryPairAndTwinAnswersThroughTheGenericEntry) {
   EXPECT_EQ(all.routines, 762);
   EXPECT_EQ(all.twins, 112);
   std::cout << "routines answering through VarnoAnyDecode (the rest answer 7):\n";
-  for (const auto& [tag, t] : perKind)
-    std::cout << "  " << tag << ": " << t.builtRoutines << " of " << t.routines << " routines, " << t.builtTwins
+  for (int k = 0; k < kKindCount; ++k) {
+    const Tally& t = perKind[size_t(k)];
+    std::cout << "  " << kindInfo(Kind(k)).tag << ": " << t.builtRoutines << " of " << t.routines << " routines, " << t.builtTwins
               << " of " << t.twins << " twins\n";
+  }
   std::cout << "  all: " << all.builtRoutines << " of " << all.routines << " routines, " << all.builtTwins << " of "
             << all.twins << " twins" << std::endl;
   RecordProperty("routines_built", all.builtRoutines);
