@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <random>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
+#include "support/byte_rows.h"
 #include "support/expected_rows.h"
 #include "support/frame_encoder.h"
 #include "support/guarded_dest.h"
@@ -22,6 +22,8 @@ namespace varno {
 namespace {
 
 using test::EncodedFrame;
+using test::floats;
+using test::le16;
 using test::encodeRows;
 using test::FrameLayout;
 using test::FrameSamples;
@@ -93,20 +95,6 @@ Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}
 }
 
 int pairOf(Kind k, Scan s, uint32_t dest) { return pairIndex(dest, streamCode(k, s)); }
-
-std::vector<uint8_t> le16(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v) out.push_back(uint8_t(x)), out.push_back(uint8_t(x >> 8));
-  return out;
-}
-std::vector<uint8_t> floats(std::initializer_list<float> v) {
-  std::vector<uint8_t> out;
-  for (float x : v) {
-    const uint32_t b = std::bit_cast<uint32_t>(x);
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(b >> (8 * i)));
-  }
-  return out;
-}
 
 // Single pixels and rows worked out by hand: the reconstruction, the colour
 // difference chain and the composition of conversion and layout.

@@ -200,7 +200,8 @@ TEST_P(Routine, ReadBoundHoldsToTheBit) {
   uint64_t bits = 0;
   for (RowValues& row : rows) {
     bits += 1;
-    for (size_t i = 0; i < perRow; ++i) row.values.push_back(e.shortest[i % perUnit]), bits += e.shortLength[i % perUnit];
+    for (size_t i = 0; i < perRow; ++i)
+      row.values.push_back(e.shortest[i % perUnit]), bits += e.shortLength[i % perUnit];
   }
   ASSERT_LE(bits, need);
   for (RowValues& row : rows)

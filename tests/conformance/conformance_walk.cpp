@@ -61,8 +61,8 @@ TEST(DispatchWalk, EveryPairAndTwinAnswersThroughTheGenericEntry) {
   std::cout << "routines answering through VarnoAnyDecode (the rest answer 7):\n";
   for (int k = 0; k < kKindCount; ++k) {
     const Tally& t = perKind[size_t(k)];
-    std::cout << "  " << kindInfo(Kind(k)).tag << ": " << t.builtRoutines << " of " << t.routines << " routines, " << t.builtTwins
-              << " of " << t.twins << " twins\n";
+    std::cout << "  " << kindInfo(Kind(k)).tag << ": " << t.builtRoutines << " of " << t.routines << " routines, "
+              << t.builtTwins << " of " << t.twins << " twins\n";
   }
   std::cout << "  all: " << all.builtRoutines << " of " << all.routines << " routines, " << all.builtTwins << " of "
             << all.twins << " twins" << std::endl;

@@ -2,32 +2,13 @@
 // families that have not landed yet as it does for those that have.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <initializer_list>
-
+#include "support/byte_rows.h"
 #include "support/expected_rows.h"
 #include "varno/varno.h"
 
 namespace varno::test {
 namespace {
 
-std::vector<uint8_t> le16(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v) out.push_back(uint8_t(x)), out.push_back(uint8_t(x >> 8));
-  return out;
-}
-std::vector<uint8_t> le32(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v)
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(x >> (8 * i)));
-  return out;
-}
-std::vector<uint8_t> floats(std::initializer_list<float> v) {
-  std::vector<uint8_t> out;
-  for (float x : v)
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(std::bit_cast<uint32_t>(x) >> (8 * i)));
-  return out;
-}
 // A 'v410' pixel from its 10-bit fields.
 uint32_t v410(uint32_t y, uint32_t cb, uint32_t cr) { return cr << 22 | y << 12 | cb << 2; }
 

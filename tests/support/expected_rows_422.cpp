@@ -3,10 +3,6 @@
 
 namespace varno::test::expected_detail {
 
-RowFn rowFn422(Kind k, int dest) {
-  constexpr int first = int(Kind::YCbCr8bv422), count = int(Kind::YCbCrA10bv4224) - first + 1;
-  static constexpr auto kFns = rowFnsOf<first, count>();
-  return kFns[size_t(int(k) - first) * kDestCount + size_t(dest)];
-}
+RowFn rowFn422(Kind k, int dest) { return rowFnIn<Kind::YCbCr8bv422, Kind::YCbCrA10bv4224>(k, dest); }
 
 }  // namespace varno::test::expected_detail

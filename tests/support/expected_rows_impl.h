@@ -201,13 +201,15 @@ constexpr RowFn rowFnOrNull() {
   }
 }
 
-// The row functions of kinds [First, First + Count), indexed
-// [kind - First][destination].
-template <int First, int Count>
-constexpr auto rowFnsOf() {
-  return []<int... I>(std::integer_sequence<int, I...>) {
-    return std::array<RowFn, sizeof...(I)>{rowFnOrNull<Kind(First + I / kDestCount), I % kDestCount>()...};
-  }(std::make_integer_sequence<int, Count * kDestCount>{});
+// The row function of kind k (First <= k <= Last) into destination index
+// dest; each translation unit instantiates one range of kinds.
+template <Kind First, Kind Last>
+RowFn rowFnIn(Kind k, int dest) {
+  constexpr int first = int(First), count = int(Last) - first + 1;
+  static constexpr auto kFns = []<int... I>(std::integer_sequence<int, I...>) {
+    return std::array<RowFn, sizeof...(I)>{rowFnOrNull<Kind(first + I / kDestCount), I % kDestCount>()...};
+  }(std::make_integer_sequence<int, count * kDestCount>{});
+  return kFns[size_t(int(k) - first) * kDestCount + size_t(dest)];
 }
 
 }  // namespace varno::test::expected_detail

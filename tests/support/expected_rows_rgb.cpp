@@ -3,10 +3,6 @@
 
 namespace varno::test::expected_detail {
 
-RowFn rowFnRgb(Kind k, int dest) {
-  constexpr int first = int(Kind::RGB8bf), count = int(Kind::RGBA10bf) - first + 1;
-  static constexpr auto kFns = rowFnsOf<first, count>();
-  return kFns[size_t(int(k) - first) * kDestCount + size_t(dest)];
-}
+RowFn rowFnRgb(Kind k, int dest) { return rowFnIn<Kind::RGB8bf, Kind::RGBA10bf>(k, dest); }
 
 }  // namespace varno::test::expected_detail
