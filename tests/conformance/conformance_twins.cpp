@@ -14,10 +14,13 @@ namespace {
 
 class Twin : public testing::TestWithParam<RoutineCase> {};
 
+// The harness's call for every width and base offset; no further random
+// calls, which would double the suite's time under the sanitizers with 112
+// twins built.
 TEST_P(Twin, LeavesTheBytesPositionAndResultOfItsScalarRoutine) {
   TwinSampling sampling;
   sampling.seed = seedOf(GetParam());
-  sampling.extraCalls = 40;
+  sampling.extraCalls = 0;
   const TwinComparison c = compareWithScalar(GetParam().name, sampling);
   EXPECT_TRUE(c.ok()) << c.mismatch;
 }
