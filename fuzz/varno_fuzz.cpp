@@ -1,4 +1,5 @@
-// libFuzzer target over the length-bounded decode entry. The first bytes of an
+// libFuzzer target over the length-bounded decode entries (the generic one
+// through its exported call, VarnoAnyDecodeBounded). The first bytes of an
 // input choose the call (entry, stream format, destination, size, row layout,
 // buffer addresses, flags, read position, an occasional argument fault); the
 // rest is the frame after its header. The frame lies in a heap buffer of
@@ -355,7 +356,12 @@ void runOne(const uint8_t* data, size_t size) {
   if (call.bitOffset) planCall.bitOffset = &entered.bit;
   const EntryPlan plan = planEntry(c.entry, planCall);
 
-  const int32_t r = runEntry(c.entry, call);
+  // The generic entry runs through its exported bounded call.
+  const int32_t r = c.entry != Entry::Any
+                        ? runEntry(c.entry, call)
+                        : VarnoAnyDecodeBounded(call.destPixelFormat, call.width, call.height, call.rowBytes,
+                                                call.baseAddr, call.videoStandard, call.wordOffset, call.bitOffset,
+                                                call.frameData, call.frameBytes, call.flags, call.lineBuffer);
   const Position out{call.wordOffset ? readCell(wordCell) : 0, call.bitOffset ? readCell(bitCell) : 0};
 
   // Results: the entry's own, or a routine's. 2 needs a destination that wraps

@@ -11,7 +11,7 @@
 
 #include "platform/platform.h"
 
-namespace platform {
+namespace varno::platform {
 
 // Every platform call the stand-in answers. New calls go at the end, before
 // kCallCount.
@@ -109,4 +109,4 @@ struct DescriptionEntry {
 std::optional<std::vector<DescriptionEntry>> pixelFormatDescription(OSType pixelFormat);
 std::vector<OSType> pixelFormatDescriptionsRegistered();
 
-}  // namespace platform
+}  // namespace varno::platform

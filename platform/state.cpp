@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace varno::platform {
 namespace detail {
 
 State& state() {
@@ -186,4 +186,4 @@ std::vector<OSType> pixelFormatDescriptionsRegistered() {
   return locked([](detail::State& s) { return s.descriptionsRegistered; });
 }
 
-}  // namespace platform
+}  // namespace varno::platform

@@ -11,7 +11,7 @@
 #include "platform/control.h"
 #include "platform/platform.h"
 
-namespace platform::detail {
+namespace varno::platform::detail {
 
 // A handle points at `data`, the first member; `data` is a heap block of
 // exactly `size` bytes.
@@ -91,4 +91,4 @@ void freeAllObjects(State& s);
 // The memory status of the calling thread.
 void setMemError(OSErr status);
 
-}  // namespace platform::detail
+}  // namespace varno::platform::detail
