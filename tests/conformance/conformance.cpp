@@ -8,7 +8,6 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "decode/sizes.h"
 #include "support/expected_rows.h"
 #include "support/guarded_dest.h"
 #include "varno/varno.h"
@@ -81,7 +80,9 @@ std::string describe(const Call& c) {
   if (c.wordCellMisalign) s += " wordOffset+" + std::to_string(c.wordCellMisalign);
   if (c.bitCellMisalign) s += " bitOffset+" + std::to_string(c.bitCellMisalign);
   if (c.frameMisalign) s += " frame+" + std::to_string(c.frameMisalign);
-  if (c.viaEntry) s += " through VarnoAnyDecode, flags " + std::to_string(c.flags);
+  if (c.viaEntry)
+    s += std::string(" through ") + (c.boundedFrame ? "VarnoAnyDecodeBounded" : "VarnoAnyDecode") + ", flags " +
+         std::to_string(c.flags);
   if (c.nullLineBuffer) s += " no lineBuffer";
   return s;
 }
@@ -106,14 +107,13 @@ Outcome run(const RoutineCase& r, const EncodedFrame& f, const Call& c) {
   const int32_t rowBytes = c.rowSign * int32_t(stored + size_t(c.rowPad));
   GuardedDest dest(c.height, rowBytes, 64, 0xA5, c.baseMisalign);
 
-  // The frame: its exact bytes at the end of a heap block, or the readable
-  // span a caller without a length vouches for.
+  // The frame: its exact bytes at the end of a heap block, or the span the
+  // length-free entries may read.
   int32_t word = int32_t(f.bitsStart / 32);
   uint32_t bit = uint32_t(f.bitsStart % 32);
   size_t frameBytes = f.bytes.size();
-  if (!c.boundedFrame || c.viaEntry)
-    frameBytes = std::max<size_t>(frameBytes, 4 * size_t(word) + size_t(readableSpanBytes(
-                                                  r.kind, uint32_t(c.width), uint32_t(c.height))));
+  if (!c.boundedFrame)
+    frameBytes = std::max<size_t>(frameBytes, VarnoDecodeReadSpan(f.bytes.data(), word - 5, bit, c.width, c.height));
   std::vector<uint8_t> frameBlock(c.frameMisalign + frameBytes, 0);
   uint8_t* frame = frameBlock.data() + c.frameMisalign;
   std::memcpy(frame, f.bytes.data(), f.bytes.size());
@@ -136,8 +136,12 @@ Outcome run(const RoutineCase& r, const EncodedFrame& f, const Call& c) {
     const int32_t headerWord = word - 5;
     std::memcpy(wordCell, &headerWord, 4);
     std::memcpy(bitCell, &bit, 4);
-    o.result = VarnoAnyDecode(r.dest, c.width, c.height, rowBytes, dest.base(), int32_t(c.videoStandard), wordCell,
-                              bitCell, frame, c.flags, lineBuffer);
+    if (c.boundedFrame)
+      o.result = VarnoAnyDecodeBounded(r.dest, c.width, c.height, rowBytes, dest.base(), int32_t(c.videoStandard),
+                                       wordCell, bitCell, frame, frameBytes, c.flags, lineBuffer);
+    else
+      o.result = VarnoAnyDecode(r.dest, c.width, c.height, rowBytes, dest.base(), int32_t(c.videoStandard), wordCell,
+                                bitCell, frame, c.flags, lineBuffer);
   } else {
     std::memcpy(wordCell, &word, 4);
     std::memcpy(bitCell, &bit, 4);
@@ -204,7 +208,7 @@ void expectOutputRangeOnWrappingSpan(const RoutineCase& r) {
   const uint64_t afterFirst = encodeFrame(first, layout).bitsEnd;
 
   std::vector<uint8_t> frame = f.bytes;
-  frame.resize(std::max<size_t>(frame.size(), 20 + size_t(readableSpanBytes(r.kind, 1, 2))), 0);
+  frame.resize(std::max<size_t>(frame.size(), VarnoDecodeReadSpan(f.bytes.data(), 0, 0, 1, 2)), 0);
   std::vector<uint8_t> line(r.progressive() ? familyLineBufferSize(r.kind, 1) : 0);
   int32_t word = int32_t(f.bitsStart / 32);
   uint32_t bit = uint32_t(f.bitsStart % 32);

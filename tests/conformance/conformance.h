@@ -60,12 +60,14 @@ struct Call {
   size_t lineMisalign = 0;  // lineBuffer this many bytes into its block
   uint32_t opaqueAlpha = 1;
   uint32_t videoStandard = 0;
-  bool boundedFrame = true;  // frameEnd at the frame's last byte; else the readable span is given
+  // The frame's length known (frameEnd at its last byte, VarnoAnyDecodeBounded
+  // through the entry); else the readable span is given (VarnoAnyDecode).
+  bool boundedFrame = true;
   bool wideBitOffset = false;  // the start given as (word - 1, bit + 32)
   size_t wordCellMisalign = 0, bitCellMisalign = 0;
   size_t frameMisalign = 0;  // the frame lies this many bytes past a 4-byte boundary
-  bool viaEntry = false;     // VarnoAnyDecode, the header at the frame's leading words
-  uint32_t flags = 0;        // of VarnoAnyDecode
+  bool viaEntry = false;     // the generic entry, the header at the frame's leading words
+  uint32_t flags = 0;        // of the entry
   bool nullLineBuffer = false;
 };
 

@@ -54,7 +54,7 @@ TEST_P(Routine, StoresTheConversionOfTheDecodedSamples) {
       c.videoStandard = standards[n % 6];
       c.boundedFrame = n % 2;
       c.wideBitOffset = n % 5 == 3;
-      c.viaEntry = n % 4 == 1;  // the entry passes opaqueAlpha 1 and flags 0 runs the scalar routine
+      c.viaEntry = n % 3 == 1;  // the entry passes opaqueAlpha 1 and flags 0 runs the scalar routine
       if (c.viaEntry) c.wideBitOffset = false;
       const Outcome o = run(r, f, c);
       const std::string what = describe(c);
@@ -227,7 +227,8 @@ TEST_P(Routine, ReadBoundHoldsToTheBit) {
 }
 
 // A frame cut short at any byte, at the very end of its heap block, is never
-// read past and never decodes as complete; whole, it decodes.
+// read past and never decodes as complete; whole, it decodes. Directly, with
+// the frame's end, and through VarnoAnyDecodeBounded, byte by byte in turn.
 TEST_P(Routine, FramesCutShortNeverDecodeAsComplete) {
   const RoutineCase& r = GetParam();
   std::mt19937 rng(seedOf(r));
@@ -244,6 +245,7 @@ TEST_P(Routine, FramesCutShortNeverDecodeAsComplete) {
   for (size_t n = size_t(f.bitsStart / 8); n <= f.bytes.size(); ++n) {
     EncodedFrame cut = f;
     cut.bytes.resize(n);
+    c.viaEntry = n % 2;
     const Outcome o = run(r, cut, c);
     if (8 * n < f.bitsEnd) {
       EXPECT_EQ(o.result, DecodeErrInputOverrun) << n << " bytes";
