@@ -2,9 +2,9 @@
 // routine: a built routine decodes it, one not built yet answers 7.
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <array>
 #include <algorithm>
+#include <array>
+#include <iostream>
 #include <random>
 
 #include "conformance/conformance.h"
@@ -37,6 +37,7 @@ TEST(DispatchWalk, EveryPairAndTwinAnswersThroughTheGenericEntry) {
     c.height = h;
     c.rowPad = int32_t((16 - r.storedRow(w) % 16) % 16);
     c.viaEntry = true;
+    c.boundedFrame = false;  // VarnoAnyDecode, given the span it may read
     c.flags = r.hasTwin && !r.twin ? 0 : DecodeFlagVector | DecodeFlagSSE;
     const Outcome o = run(r, f, c);
     // Without vector twins in the build none is ever due: the scalar runs.
