@@ -94,9 +94,11 @@ TEST_P(Routine, WarningsComeAfterACompleteDecode) {
     add(DecodeErrRowBytesAlign, [](Call& c) { c.rowPad = 1; });
     add(DecodeErrRowBytesAlign, [](Call& c) { c.rowPad = 1, c.rowSign = -1; });
   }
-  add(DecodeErrWordOffsetAlign, [](Call& c) { c.wordCellMisalign = 1; });
-  add(DecodeErrBitOffsetAlign, [](Call& c) { c.bitCellMisalign = 2; });
-  add(DecodeErrFrameAlign, [](Call& c) { c.frameMisalign = 3; });
+  for (size_t m : {1, 2}) {
+    add(DecodeErrWordOffsetAlign, [m](Call& c) { c.wordCellMisalign = m; });
+    add(DecodeErrBitOffsetAlign, [m](Call& c) { c.bitCellMisalign = m; });
+  }
+  for (size_t m : {1, 2}) add(DecodeErrFrameAlign, [m](Call& c) { c.frameMisalign = m; });
   // Through the entry the cells are handed on as they are.
   add(DecodeErrBitOffsetAlign, [](Call& c) { c.bitCellMisalign = 1, c.viaEntry = true; });
   for (const Case& k : cases) {
