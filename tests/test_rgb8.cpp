@@ -30,9 +30,9 @@ using test::FrameSamples;
 using test::RowCoding;
 using test::RowValues;
 
-// The bytes the routine of `pair` stores for the picture.
+// The bytes the routine of route `pair` stores for the picture.
 std::vector<uint8_t> expectedFrame(int pair, const FrameSamples& pic, uint32_t vs, uint32_t opaque) {
-  return test::expectedRows(pic, kPairs[pair].d().code, vs, opaque);
+  return test::expectedRows(pic, kRoutes[pair].d().code, vs, opaque);
 }
 
 struct Options {
@@ -56,7 +56,7 @@ struct Decoded {
 // directly. The line buffer is exactly VarnoRGBA8bfImageBufferSize bytes,
 // filled with junk first.
 Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}) {
-  const Pair& p = kPairs[pair];
+  const Route& p = kRoutes[pair];
   const int64_t stored = storedRowBytes(p.d(), w);
   const int32_t rowBytes = int32_t(stored + o.rowGap);
   test::GuardedDest dest(h, rowBytes);
@@ -94,7 +94,7 @@ Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}
   return r;
 }
 
-int pairOf(Kind k, Scan s, uint32_t dest) { return pairIndex(dest, streamCode(k, s)); }
+int pairOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
 
 // Single pixels and rows worked out by hand: the reconstruction, the colour
 // difference chain and the composition of conversion and layout.
@@ -154,12 +154,12 @@ TEST(RGB8Routines, WorkedPixels) {
   };
   for (const Case& c : cases) {
     const RoutineRef ref = findRoutine(c.routine);
-    ASSERT_GE(ref.pair, 0) << c.routine;
-    const Pair& p = kPairs[ref.pair];
+    ASSERT_GE(ref.route, 0) << c.routine;
+    const Route& p = kRoutes[ref.route];
     const int h = int(c.rows.size());
     Options o;
     o.videoStandard = c.videoStandard;
-    const Decoded r = run(ref.pair, c.width, h, encodeRows(p.kind, p.scan, c.rows), o);
+    const Decoded r = run(ref.route, c.width, h, encodeRows(p.kind, p.scan, c.rows), o);
     ASSERT_EQ(r.result, 0) << c.routine;
     EXPECT_EQ(std::vector<uint8_t>(r.rows.end() - ptrdiff_t(c.lastRow.size()), r.rows.end()), c.lastRow)
         << c.routine;
@@ -314,7 +314,7 @@ TEST(RGB8Entry, RecognisesItsFramesAndHandsOn) {
       EXPECT_EQ(plan.result, DecodeErrUnsupported);
       continue;
     }
-    ASSERT_EQ(plan.pair, pairOf(r.kind, r.scan, r.dest));
+    ASSERT_EQ(plan.route, pairOf(r.kind, r.scan, r.dest));
     EXPECT_EQ(plan.twin, expect == 1);
     EXPECT_EQ(plan.args.opaqueAlpha, 1u);
   }

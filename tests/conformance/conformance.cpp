@@ -34,17 +34,17 @@ const std::vector<RoutineCase>& dispatchTable() {
     for (int k = 0; k < kKindCount; ++k)
       for (Scan scan : {Scan::Progressive, Scan::Interlaced})
         for (const DestInfo& d : kDests) {
-          const int pair = pairIndex(d.code, streamCode(Kind(k), scan));
-          if (pair < 0) continue;
+          const int route = routeIndex(d.code, streamCode(Kind(k), scan));
+          if (route < 0) continue;
           RoutineCase r;
-          r.name = kRoutineNames[size_t(pair)].c_str();
-          r.pair = pair;
+          r.name = kRoutineNames[size_t(route)].c_str();
+          r.route = route;
           r.kind = Kind(k);
           r.scan = scan;
           r.dest = d.code;
           r.fn = findRoutine(r.name).fn;
           const RoutineRef twin = findRoutine(r.name + "SSE");
-          r.hasTwin = twin.pair == pair && twin.twin;
+          r.hasTwin = twin.route == route && twin.twin;
           out.push_back(r);
           if (r.hasTwin) {
             RoutineCase t = r;

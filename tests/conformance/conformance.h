@@ -13,15 +13,15 @@
 
 namespace varno::test {
 
-// One routine of the dispatch table: a pair's scalar routine or its twin.
+// One routine of the dispatch table: a route's scalar routine or its twin.
 struct RoutineCase {
   std::string name;
-  int pair = -1;        // the (destination, stream format) pair in the dispatch table
+  int route = -1;       // its (destination, stream format) in the dispatch table
   Kind kind = Kind::RGB8bf;
   Scan scan = Scan::Progressive;
   uint32_t dest = 0;    // destination pixel-format code
   bool twin = false;    // the vector twin
-  bool hasTwin = false; // the pair has a twin in the table
+  bool hasTwin = false; // the route has a twin in the table
   RoutineFn fn = nullptr;  // null: not built yet
 
   bool progressive() const { return scan == Scan::Progressive; }
@@ -35,7 +35,7 @@ struct RoutineCase {
 // its exported ImageBufferSize function.
 uint32_t familyLineBufferSize(Kind k, int width);
 
-// Every pair's scalar routine and every twin, in the order of the table,
+// Every route's scalar routine and every twin, in the order of the table,
 // built or not, found from the destinations and stream formats by name.
 const std::vector<RoutineCase>& dispatchTable();
 // The built ones: scalar routines, or twins.

@@ -13,10 +13,10 @@
 namespace varno::test {
 namespace {
 
-// Set once the last family has landed: from then on no pair may answer 7.
+// Set once the last family has landed: from then on no route may answer 7.
 constexpr bool kEveryRoutineBuilt = false;
 
-TEST(DispatchWalk, EveryPairAndTwinAnswersThroughTheGenericEntry) {
+TEST(DispatchWalk, EveryRouteAndTwinAnswersThroughTheGenericEntry) {
   struct Tally {
     int routines = 0, builtRoutines = 0, twins = 0, builtTwins = 0;
   };
@@ -31,7 +31,7 @@ TEST(DispatchWalk, EveryPairAndTwinAnswersThroughTheGenericEntry) {
     l.rows = rowCodings(h, 2);
     const EncodedFrame f = encodeFrame(pic, l);
     // Rows of whole 16 bytes, so flags 3 make a twin due; the scalar
-    // routine of a pair with a twin is reached with flags 0.
+    // routine of a route with a twin is reached with flags 0.
     Call c;
     c.width = w;
     c.height = h;

@@ -85,12 +85,12 @@ template <Kind K, uint32_t Code>
 uint32_t alphaOf(uint32_t a, uint32_t opaqueAlpha) {
   if constexpr (!kindInfo(K).alpha) {
     return fill<K, Code>(opaqueAlpha);
-  } else if constexpr (IsRgbKind(K)) {
-    if constexpr (destOf(Code).rgb) return ConvertRgbSample<K, Code, RgbChannel::Alpha>(a);
-    else return ConvertRgbAlpha<K, Code>(a);
+  } else if constexpr (isRgbKind(K)) {
+    if constexpr (destOf(Code).rgb) return convertRgbSample<K, Code, RgbChannel::Alpha>(a);
+    else return convertRgbAlpha<K, Code>(a);
   } else {
-    if constexpr (destOf(Code).rgb) return ConvertStreamAlpha<K, Code>(a);
-    else return ConvertYCbCrAlpha<K, Code>(a);
+    if constexpr (destOf(Code).rgb) return convertStreamAlpha<K, Code>(a);
+    else return convertYCbCrAlpha<K, Code>(a);
   }
 }
 
@@ -99,13 +99,13 @@ uint32_t alphaOf(uint32_t a, uint32_t opaqueAlpha) {
 template <Kind K, uint32_t Code>
 uint32_t oddChroma(uint32_t own, uint32_t next) {
   if constexpr (workingPrecision(Code, K).c1 == kindInfo(K).bits + 1) return own + next;
-  else return ConvertYCbCrChroma<K, Code>(mean(own, next));
+  else return convertYCbCrChroma<K, Code>(mean(own, next));
 }
 
 // Destinations of whole pixels: RGB, 4:4:4 Y'CbCr and 'r4fl'.
 template <Kind K, uint32_t Code>
 void pixelRow(const FrameSamples& f, int row, uint32_t vs, uint32_t opaqueAlpha, uint8_t* out) {
-  constexpr bool rgbKind = IsRgbKind(K);
+  constexpr bool rgbKind = isRgbKind(K);
   constexpr DestInfo d = destOf(Code);
   StoreFor<Code, K> store(out);
   for (const SourcePixel& p : pixelsOf<K>(f, row)) {
@@ -115,33 +115,33 @@ void pixelRow(const FrameSamples& f, int row, uint32_t vs, uint32_t opaqueAlpha,
     const uint32_t cr = p.odd ? mean(p.c[2], p.next[1]) : p.c[2];
     uint32_t v[3];
     if constexpr (Code == kVarnoPixelr4fl) {
-      constexpr FloatDivisors D = SelectFloatDivisors(K);
+      constexpr FloatDivisors D = selectFloatDivisors(K);
       float a;
-      if constexpr (kindInfo(K).alpha) a = FloatSlot(alphaOf<K, Code>(p.a, opaqueAlpha), D.alpha);
+      if constexpr (kindInfo(K).alpha) a = floatSlot(alphaOf<K, Code>(p.a, opaqueAlpha), D.alpha);
       else a = (opaqueAlpha & 0xFF) ? 1.0f : 0.0f;
       if constexpr (rgbKind) {
-        const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(p.c[0], p.c[1], p.c[2], SelectLumaWeights<K, Code>(vs));
+        const YCbCrTriple t = convertRgbToYCbCr<K, Code>(p.c[0], p.c[1], p.c[2], selectLumaWeights<K, Code>(vs));
         v[0] = t.y, v[1] = t.cb, v[2] = t.cr;
       } else {
-        v[0] = ConvertYCbCrLuma<K, Code>(p.c[0]);
-        v[1] = ConvertYCbCrChroma<K, Code>(cb);
-        v[2] = ConvertYCbCrChroma<K, Code>(cr);
+        v[0] = convertYCbCrLuma<K, Code>(p.c[0]);
+        v[1] = convertYCbCrChroma<K, Code>(cb);
+        v[2] = convertYCbCrChroma<K, Code>(cr);
       }
-      store.put(FloatSlot(v[0], D.ycbcr), FloatSlot(v[1], D.ycbcr), FloatSlot(v[2], D.ycbcr), a);
+      store.put(floatSlot(v[0], D.ycbcr), floatSlot(v[1], D.ycbcr), floatSlot(v[2], D.ycbcr), a);
       continue;
     } else if constexpr (d.rgb && rgbKind) {
-      const RgbTriple t = ConvertRgbPixel<K, Code>(p.c[0], p.c[1], p.c[2]);
+      const RgbTriple t = convertRgbPixel<K, Code>(p.c[0], p.c[1], p.c[2]);
       v[0] = t.r, v[1] = t.g, v[2] = t.b;
     } else if constexpr (d.rgb) {
-      const RgbTriple t = ConvertYCbCrToRgb<K, Code>(p.c[0], cb, cr, SelectLumaWeights<K, Code>(vs));
+      const RgbTriple t = convertYCbCrToRgb<K, Code>(p.c[0], cb, cr, selectLumaWeights<K, Code>(vs));
       v[0] = t.r, v[1] = t.g, v[2] = t.b;
     } else if constexpr (rgbKind) {
-      const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(p.c[0], p.c[1], p.c[2], SelectLumaWeights<K, Code>(vs));
+      const YCbCrTriple t = convertRgbToYCbCr<K, Code>(p.c[0], p.c[1], p.c[2], selectLumaWeights<K, Code>(vs));
       v[0] = t.y, v[1] = t.cb, v[2] = t.cr;
     } else {
-      v[0] = ConvertYCbCrLuma<K, Code>(p.c[0]);
-      v[1] = p.odd ? oddChroma<K, Code>(p.c[1], p.next[0]) : ConvertYCbCrChroma<K, Code>(p.c[1]);
-      v[2] = p.odd ? oddChroma<K, Code>(p.c[2], p.next[1]) : ConvertYCbCrChroma<K, Code>(p.c[2]);
+      v[0] = convertYCbCrLuma<K, Code>(p.c[0]);
+      v[1] = p.odd ? oddChroma<K, Code>(p.c[1], p.next[0]) : convertYCbCrChroma<K, Code>(p.c[1]);
+      v[2] = p.odd ? oddChroma<K, Code>(p.c[2], p.next[1]) : convertYCbCrChroma<K, Code>(p.c[2]);
     }
     if constexpr (Code != kVarnoPixelr4fl) {
       if constexpr (kHasSlot<K, Code>) store.put(v[0], v[1], v[2], alphaOf<K, Code>(p.a, opaqueAlpha));
@@ -161,25 +161,25 @@ void pairRow(const FrameSamples& f, int row, uint32_t vs, uint32_t, uint8_t* out
   if constexpr (kindInfo(K).model == Model::YCbCr422) {
     for (int k = 0; k < f.units(); ++k) {
       const auto v = unitAt<K>(f, row, k);
-      store.put(ConvertYCbCrLuma<K, Code>(v[0]), ConvertYCbCrChroma<K, Code>(v[1]), ConvertYCbCrLuma<K, Code>(v[2]),
-                ConvertYCbCrChroma<K, Code>(v[3]));
+      store.put(convertYCbCrLuma<K, Code>(v[0]), convertYCbCrChroma<K, Code>(v[1]), convertYCbCrLuma<K, Code>(v[2]),
+                convertYCbCrChroma<K, Code>(v[3]));
     }
   } else {
     // Luma at the slot's precision; chroma where the filter runs: the
     // converted values of an RGB stream, a Y'CbCr stream's own samples.
     std::vector<std::array<uint32_t, 3>> px;
     for (const SourcePixel& p : pixelsOf<K>(f, row)) {
-      if constexpr (IsRgbKind(K)) {
-        const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(p.c[0], p.c[1], p.c[2], SelectLumaWeights<K, Code>(vs));
+      if constexpr (isRgbKind(K)) {
+        const YCbCrTriple t = convertRgbToYCbCr<K, Code>(p.c[0], p.c[1], p.c[2], selectLumaWeights<K, Code>(vs));
         px.push_back({t.y, t.cb, t.cr});
       } else {
-        px.push_back({ConvertYCbCrLuma<K, Code>(p.c[0]), p.c[1], p.c[2]});
+        px.push_back({convertYCbCrLuma<K, Code>(p.c[0]), p.c[1], p.c[2]});
       }
     }
     if (px.size() % 2) px.push_back(px.back());
     auto chroma = [](uint32_t c) {
-      if constexpr (IsRgbKind(K)) return c;
-      else return ConvertYCbCrChroma<K, Code>(c);
+      if constexpr (isRgbKind(K)) return c;
+      else return convertYCbCrChroma<K, Code>(c);
     };
     for (size_t k = 0; k < px.size(); k += 2) {
       const auto& before = px[k ? k - 1 : 0];
