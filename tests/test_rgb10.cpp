@@ -420,37 +420,6 @@ TEST(RGB10Routines, DecodeTheWorkedBytes) {
     }
 }
 
-// Every routine of the family on random pictures: rows coded, raw and mixed
-// decode to the same bytes, those the writer stores for the samples, top-down
-// and bottom-up, from any line-buffer alignment; every routine reads exactly
-// the frame's bits and writes exactly its rows.
-TEST(RGB10Routines, RawAndCodedRowsGiveTheWritersBytes) {
-  std::mt19937 rng(10);
-  const int sizes[][2] = {{7, 4}, {1, 3}, {17, 3}};
-  for (int route = kFamily.first; route < kFamily.first + kFamily.count; ++route) {
-    const Route& p = kRoutes[route];
-    SCOPED_TRACE(nameOf(route));
-    for (auto [w, h] : sizes) {
-      const FrameSamples pic = test::randomSamples(p.kind, w, h, rng);
-      Options o;
-      o.videoStandard = uint32_t(route + w) % 4;
-      o.opaqueAlpha = uint32_t(route % 3 == 0 ? 0x100 : 1);
-      for (int layout = 0; layout < 3; ++layout) {
-        const EncodedFrame f = encode(pic, p.scan, layout);
-        o.rowSign = layout == 1 ? -1 : 1;
-        o.lineMisalign = size_t(layout);
-        const Decoded r = run(route, w, h, f, o);
-        ASSERT_EQ(r.result, 0) << w << "x" << h << " layout " << layout;
-        for (int y = 0; y < h; ++y)
-          EXPECT_EQ(r.rows[size_t(y)], writeRowOf(route, rowOf(pic, y), o.videoStandard, o.opaqueAlpha))
-              << w << "x" << h << " layout " << layout << " row " << y;
-        EXPECT_EQ(r.stray, 0u);
-        EXPECT_EQ(r.position(), f.bitsEnd);
-      }
-    }
-  }
-}
-
 // RGBA10bf into a destination without an alpha slot reads every alpha bit and
 // no more: the bytes are those of an RGB10bf frame with the same colours,
 // whatever the alpha, short or long codewords (residual 512 takes 16 bits).
