@@ -21,7 +21,7 @@ namespace varno {
 constexpr bool routeBuilt(const Route& r) {
   switch (r.k().family) {
     case Family::RGB8: return true;
-    case Family::RGB10: return false;
+    case Family::RGB10: return true;
     case Family::YCbCr8_444: return false;
     case Family::YCbCr10_444: return false;
     case Family::YCbCr8v422: return r.kind == Kind::YCbCr8bv422 && r.d().code == kVarnoPixel2vuy;
@@ -38,7 +38,7 @@ constexpr bool twinBuilt(const Route& r) {
   if (!kVectorTwinsBuilt || !r.twin || !routeBuilt(r)) return false;
   switch (r.k().family) {
     case Family::RGB8: return true;
-    case Family::RGB10: return false;
+    case Family::RGB10: return true;
     case Family::YCbCr8_444: return false;
     case Family::YCbCr10_444: return false;
     case Family::YCbCr8v422: return true;
