@@ -178,17 +178,6 @@ TEST(YCbCr8bv422To2vuy, FailedArgumentChecksTouchNothing) {
   EXPECT_EQ(decode(f, c).result, DecodeErrRowBytesTooSmall);
 }
 
-TEST(YCbCr8bv422To2vuy, OtherRoutinesOfTheFamilyAreNotBuiltYet) {
-  const EncodedFrame f = codedRow(Scan::Progressive, {0, 0, 0, 0});
-  Call c;
-  c.dest = kVarnoPixelyuvs;
-  EXPECT_EQ(decode(f, c).result, DecodeErrUnsupported);
-  // Nor is the due vector twin of 'yuvs'.
-  c.flags = DecodeFlagVector | DecodeFlagSSE;
-  c.rowBytes = 16;
-  EXPECT_EQ(decode(f, c).result, DecodeErrUnsupported);
-}
-
 // Rows of 16-bit codewords run past the read bound: the decode stops after
 // the row that passed it, and the rows below keep their contents.
 TEST(YCbCr8bv422To2vuy, DamagedFrameStopsAfterTheRowPastTheBound) {
