@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/dispatch.h"
 #include "decode/formats.h"
 #include "decode/routine.h"
 #include "decode/sizes.h"
@@ -72,7 +73,10 @@ inline constexpr BenchCase kBenchCases[] = {
     {Kind::YCbCr8bw422, Scan::Interlaced, kVarnoPixelyuvu},
 };
 
-inline bool benchCaseBuilt(const BenchCase& c) { return !c.twin || kVectorTwinsBuilt; }
+// A twin case runs where the twin is built.
+inline bool benchCaseBuilt(const BenchCase& c) {
+  return !c.twin || vectorRoutine(routeIndex(c.dest, streamCode(c.kind, c.scan))) != nullptr;
+}
 
 inline std::string kindTag(const BenchCase& c) {
   return std::string(kindInfo(c.kind).tag) + (c.scan == Scan::Progressive ? "p" : "i");

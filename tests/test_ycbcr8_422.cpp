@@ -609,6 +609,7 @@ TEST(YCbCr8v422Twins, BlockPrefixSums) {
   for (Kind kind : {kV, kA})
     for (const Order& o : orders)
       for (uint32_t flags : {0u, 3u}) {
+        if (flags && !vectorRoutine(routeIndex(o.code, streamCode(kind, Scan::Interlaced)))) continue;
         SCOPED_TRACE(testing::Message() << kindInfo(kind).tag << " " << std::hex << o.code << " flags " << flags);
         auto frame = [&](const std::vector<std::array<uint16_t, 4>>& pairs) {
           std::vector<uint16_t> values;
