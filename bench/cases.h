@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/dispatch.h"
 #include "decode/formats.h"
 #include "decode/routine.h"
 #include "decode/sizes.h"
@@ -76,9 +77,40 @@ inline constexpr BenchCase kBenchCases[] = {
     {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixelF210, true},
     {Kind::RGB10bf, Scan::Progressive, kVarnoPixelv210},
     {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixel2vuy},
+    // The 8-bit 4:2:2 twins beside their scalar routines, and a routine of
+    // each other destination class of the family.
+    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixelyuvs},
+    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixelyuvs, true},
+    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelyuvs},
+    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelyuvs, true},
+    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixelUYVY},
+    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixelUYVY, true},
+    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelUYVY},
+    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelUYVY, true},
+    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixel2vuy},
+    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixel2vuy, true},
+    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixel2vuy},
+    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixel2vuy, true},
+    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixelyuvs},
+    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixelyuvs, true},
+    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixelyuvs},
+    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixelyuvs, true},
+    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixelUYVY},
+    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixelUYVY, true},
+    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixelUYVY},
+    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixelUYVY, true},
+    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixelv210},
+    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixel32},
+    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixelb64a},
+    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelr4fl},
+    {Kind::YCbCr8bw422, Scan::Progressive, kVarnoPixelyuvu},
+    {Kind::YCbCr8bw422, Scan::Interlaced, kVarnoPixelyuvu},
 };
 
-inline bool benchCaseBuilt(const BenchCase& c) { return !c.twin || kVectorTwinsBuilt; }
+// A twin case runs where the twin is built.
+inline bool benchCaseBuilt(const BenchCase& c) {
+  return !c.twin || vectorRoutine(routeIndex(c.dest, streamCode(c.kind, c.scan))) != nullptr;
+}
 
 inline std::string kindTag(const BenchCase& c) {
   return std::string(kindInfo(c.kind).tag) + (c.scan == Scan::Progressive ? "p" : "i");

@@ -24,8 +24,8 @@ constexpr bool routeBuilt(const Route& r) {
     case Family::RGB10: return true;
     case Family::YCbCr8_444: return false;
     case Family::YCbCr10_444: return false;
-    case Family::YCbCr8v422: return r.kind == Kind::YCbCr8bv422 && r.d().code == kVarnoPixel2vuy;
-    case Family::YCbCr8w422: return false;
+    case Family::YCbCr8v422: return true;
+    case Family::YCbCr8w422: return true;
     case Family::YCbCr10_422: return false;
   }
   return false;
@@ -41,7 +41,10 @@ constexpr bool twinBuilt(const Route& r) {
     case Family::RGB10: return true;
     case Family::YCbCr8_444: return false;
     case Family::YCbCr10_444: return false;
-    case Family::YCbCr8v422: return true;
+    case Family::YCbCr8v422:
+      // The family's other ten twins leave their scalar routines' bytes but
+      // are not faster than them yet, so the entries keep the scalar ones.
+      return r.kind == Kind::YCbCr8bv422 && r.d().code == kVarnoPixel2vuy;
     case Family::YCbCr8w422: return false;
     case Family::YCbCr10_422: return false;
   }

@@ -10,6 +10,7 @@
 #include "decode/checks.h"
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
+#include "decode/stream_rules.h"
 #include "support/frame_encoder.h"
 
 namespace varno::test {
@@ -136,7 +137,11 @@ class Runner {
                           size_t(readableSpanBytes(p_.kind, uint32_t(c.width), uint32_t(c.height)));
       frame_.resize(std::max(frame_.size(), need), 0);
     }
-    lineSize_ = lineBufferBytes(p_.kind, uint32_t(c.width));
+    // The line-buffer size the routine's kind gives for what it keeps: a
+    // twin that drops the stream's alpha gets the smaller size of the kind
+    // without alpha, which its callers are told suffices.
+    const bool keepsAlpha = p_.k().alpha && p_.d().alphaSlot;
+    lineSize_ = lineBufferBytes(keepsAlpha ? p_.kind : withoutAlpha(p_.kind), uint32_t(c.width));
     lineFill_.resize(lineSize_);
     for (uint8_t& b : lineFill_) b = uint8_t(rng_());
   }
