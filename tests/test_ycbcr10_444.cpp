@@ -580,5 +580,119 @@ TEST(YCbCr10_444Values, V210RowSize) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// The routines' own rules: row starts, prediction from raw rows, alpha
+// consumed without a slot, the read bound.
+
+// Every coded row of an interlaced frame, and row 0 of a progressive one,
+// starts from Y' 502, Cb 512, Cr 512 (alpha 502), also after a raw row: all
+// residuals zero decode to those values throughout.
+TEST(YCbCr10_444Routines, CodedRowsStartFromTheStartValues) {
+  if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
+  constexpr int width = 3;
+  for (Scan scan : {Scan::Interlaced, Scan::Progressive}) {
+    const int pair = pairOf(kYA, scan, kVarnoPixelV416);
+    SCOPED_TRACE(kRoutineNames[size_t(pair)].c_str());
+    const std::vector<uint16_t> raw = {940, 100, 200, 300, 64, 900, 800, 700, 0, 1023, 1023, 1023};
+    const std::vector<uint16_t> zero(4 * width, 0);
+    // Progressive: a coded row 0; interlaced: coded rows before and after a raw one.
+    std::vector<test::RowValues> rows = {{RowCoding::Coded, zero}};
+    if (scan == Scan::Interlaced) rows = {{RowCoding::Coded, zero}, {RowCoding::Raw, raw}, {RowCoding::Coded, zero}};
+    const EncodedFrame e = test::encodeRows(kYA, scan, rows);
+    const Decoded d = decodeFrame(pair, e, width, int(rows.size()), 0, 1);
+    EXPECT_EQ(d.result, 0);
+    EXPECT_EQ(d.position, e.bitsEnd);
+    const Bytes start = le16({512 << 6, 512 << 6, 502 << 6, 502 << 6});
+    Bytes startRow;
+    for (int x = 0; x < width; ++x) startRow.insert(startRow.end(), start.begin(), start.end());
+    EXPECT_EQ(d.rows.front(), startRow);
+    EXPECT_EQ(d.rows.back(), startRow);
+  }
+}
+
+// A progressive coded row after a raw row predicts from the raw samples:
+// pixel 0 from the pixel above, later pixels by the gradient.
+TEST(YCbCr10_444Routines, ProgressiveRowsPredictFromARawRowAbove) {
+  if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
+  for (Kind k : {kY, kYA}) {
+    const int pair = pairOf(k, Scan::Progressive, kVarnoPixelv410);
+    SCOPED_TRACE(kRoutineNames[size_t(pair)].c_str());
+    const bool alpha = kindInfo(k).alpha;
+    std::vector<uint16_t> raw, zero;
+    for (const Px& p : {Px{100, 512, 1000}, Px{200, 600, 0}}) {
+      if (alpha) raw.push_back(uint16_t(p.a));
+      raw.insert(raw.end(), {uint16_t(p.y), uint16_t(p.cb), uint16_t(p.cr)});
+    }
+    zero.assign(raw.size(), 0);
+    const EncodedFrame e = test::encodeRows(k, Scan::Progressive, {{RowCoding::Raw, raw}, {RowCoding::Coded, zero}});
+    const Decoded d = decodeFrame(pair, e, 2, 2, 0, 1);
+    EXPECT_EQ(d.result, 0);
+    EXPECT_EQ(d.position, e.bitsEnd);
+    // Pixel 1: floor((3L + 3A - 2C) / 4) with L = C: Y' (100 + 600) / 4,
+    // Cb (512 + 1800) / 4, Cr (1000 + 0) / 4.
+    auto word = [](uint32_t y, uint32_t cb, uint32_t cr) { return cr << 22 | y << 12 | cb << 2; };
+    EXPECT_EQ(d.rows[1], le32({word(100, 512, 1000), word(175, 578, 250)}));
+  }
+}
+
+// YCbCrA10bv4444 into a destination without an alpha slot consumes each
+// alpha sample and writes exactly what YCbCr10bv444 writes for the same
+// Y', Cb, Cr, leaving the read position after its own last bit.
+TEST(YCbCr10_444Routines, AlphaWithoutASlotIsConsumed) {
+  if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
+  constexpr int width = 19, height = 4;
+  std::mt19937 rng(444);
+  const FrameSamples withAlpha = test::randomSamples(kYA, width, height, rng);
+  FrameSamples without(kY, width, height);
+  for (int r = 0; r < height; ++r)
+    for (int x = 0; x < width; ++x)
+      for (int s = 0; s < 3; ++s) without.at(r, x, s) = withAlpha.at(r, x, s + 1);
+  for (int i = 0; i < kFamily.count; ++i) {
+    const Pair& p = kPairs[size_t(kFamily.first + i)];
+    if (p.kind != kYA || p.d().alphaSlot) continue;
+    SCOPED_TRACE(kRoutineNames[size_t(kFamily.first + i)].c_str());
+    FrameLayout layout;
+    layout.scan = p.scan;
+    layout.rows = {RowCoding::Coded, RowCoding::Raw, RowCoding::Coded, RowCoding::Coded};
+    const EncodedFrame a = test::encodeFrame(withAlpha, layout), b = test::encodeFrame(without, layout);
+    const Decoded got = decodeFrame(kFamily.first + i, a, width, height, 1, 1);
+    const Decoded want = decodeFrame(pairOf(kY, p.scan, p.d().code), b, width, height, 1, 1);
+    EXPECT_EQ(got.result, 0);
+    EXPECT_EQ(got.position, a.bitsEnd);
+    EXPECT_EQ(got.rows, want.rows);
+  }
+}
+
+// Rows whose codewords are all 16 bits long (residual 512 in every code):
+// the decode ends with result 4 after the first row that ends past the read
+// bound, that row written and the position just after it; when only the
+// last row passes it, every row is written and the result is still 4.
+TEST(YCbCr10_444Routines, ReadBoundEndsTheDecodeAfterTheRowThatPassesIt) {
+  if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
+  constexpr int width = 8;
+  for (Kind k : {kY, kYA})
+    for (Scan scan : {Scan::Interlaced, Scan::Progressive}) {
+      const int pair = pairOf(k, scan, kVarnoPixelv410);
+      SCOPED_TRACE(kRoutineNames[size_t(pair)].c_str());
+      const int samples = kindInfo(k).alpha ? 4 : 3;
+      const std::vector<uint16_t> longest(size_t(samples * width), 512);
+      const uint64_t rowBits = 1 + 16 * uint64_t(samples) * width;
+      for (auto [height, failing] : {std::pair<int, int>{8, 7}, {4, 4}}) {
+        const std::vector<test::RowValues> rows(size_t(height), {RowCoding::Coded, longest});
+        const EncodedFrame e = test::encodeRows(k, scan, rows);
+        const Decoded d = decodeFrame(pair, e, width, height, 0, 1);
+        EXPECT_EQ(d.result, DecodeErrInputOverrun) << "height " << height;
+        EXPECT_EQ(d.position, 160 + failing * rowBits) << "height " << height;
+        // Y' 502 + 512 = 1014, chroma 512 + 512 = 0 in row 0.
+        Bytes first;
+        for (int x = 0; x < width; ++x) first.insert(first.end(), {0x00, 0x60, 0x3F, 0x00});
+        EXPECT_EQ(d.rows[0], first);
+        if (failing < height) {
+          EXPECT_EQ(d.rows[size_t(failing)], Bytes(size_t(4 * width), 0xA5)) << "row after the failing one";
+        }
+      }
+    }
+}
+
 }  // namespace
 }  // namespace varno
