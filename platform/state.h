@@ -91,4 +91,8 @@ void freeAllObjects(State& s);
 // The memory status of the calling thread.
 void setMemError(OSErr status);
 
+// Back to the start state of the component services (component_services.cpp);
+// instances and heap blocks still live are released.
+void resetComponentServices();
+
 }  // namespace varno::platform::detail

@@ -4,7 +4,9 @@
 #   KIND=static: the archive defines no global name a host program could also
 #     define: every strong global symbol is a public C name or lies in the C++
 #     namespace varno. Weak symbols (template instantiations of the standard
-#     library) merge at link time and are allowed.
+#     library) merge at link time and are allowed. The decode routines
+#     (ROUTINE_LIST), hidden C names with the library's own prefix, are too.
+cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 if(KIND STREQUAL "shared")
   set(nm_args -D --defined-only)
 else()
@@ -20,6 +22,15 @@ foreach(h ${headers})
   file(READ ${h} t)
   string(APPEND text "${t}")
 endforeach()
+set(routines "")
+if(ROUTINE_LIST)
+  file(STRINGS ${ROUTINE_LIST} list_lines REGEX "^[0-9]")
+  foreach(l ${list_lines})
+    if(l MATCHES "^[0-9]+[ \t]+([A-Za-z0-9_]+)")
+      list(APPEND routines ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endif()
 string(REPLACE "\n" ";" lines "${syms}")
 set(count 0)
 set(stray "")
@@ -50,6 +61,10 @@ foreach(line ${lines})
       math(EXPR count "${count} + 1")
       continue()
     endif()
+  endif()
+  if(name IN_LIST routines)
+    math(EXPR count "${count} + 1")
+    continue()
   endif()
   string(REGEX MATCH "[^A-Za-z0-9_]${name}[ ]*\\(" found "${text}")
   if(NOT found)

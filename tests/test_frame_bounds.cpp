@@ -49,8 +49,8 @@ std::vector<Case> builtCases() {
   for (int k = 0; k < kKindCount; ++k)
     for (Scan scan : {Scan::Progressive, Scan::Interlaced})
       for (const DestInfo& d : kDests) {
-        const int pair = pairIndex(d.code, streamCode(Kind(k), scan));
-        if (pair < 0 || !scalarRoutine(pair)) continue;
+        const int route = routeIndex(d.code, streamCode(Kind(k), scan));
+        if (route < 0 || !scalarRoutine(route)) continue;
         for (auto [w, h] : {std::pair{1, 1}, {7, 3}, {33, 2}})
           cases.push_back({Kind(k), scan, d.code, w, h});
         break;
