@@ -12,10 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "colour/convert_float.h"
-#include "colour/convert_rgb.h"
-#include "colour/convert_ycbcr.h"
-#include "colour/stores.h"
+#include "colour/writers.h"
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
 #include "support/frame_encoder.h"
@@ -38,54 +35,21 @@ struct Px {
   uint32_t y, cb, cr, a = 940;
 };
 
-// The row a routine should store for decoded pixels px: the values of the
-// conversion the destination calls for, placed by its store. Pairs and
-// their chroma filter are formed here, apart from the library's pair adapter.
+// The row the family's writer stores for decoded pixels px: the composition
+// of conversions and stores every routine of (K, Code) is built from.
 template <Kind K, uint32_t Code>
 std::vector<uint8_t> modelRow(const std::vector<Px>& px, uint32_t vs, uint32_t opaque) {
-  constexpr DestInfo d = destOf(Code);
-  constexpr bool streamAlpha = kindInfo(K).alpha;
-  std::vector<uint8_t> out(size_t(storedRowBytes(d, int64_t(px.size()))));
-  if constexpr (d.rgb) {
-    using S = StoreFor<Code, K>;
-    S s(out.data());
-    const LumaWeights w = SelectLumaWeights<K, Code>(vs);
-    for (const Px& p : px) {
-      const RgbTriple t = ConvertYCbCrToRgb<K, Code>(p.y, p.cb, p.cr, w);
-      if constexpr (!d.alphaSlot) s.put(t.r, t.g, t.b);
-      else if constexpr (streamAlpha) s.put(t.r, t.g, t.b, ConvertStreamAlpha<K, Code>(p.a));
-      else s.put(t.r, t.g, t.b, S::alphaFill(opaque));
-    }
-  } else if constexpr (Code == kVarnoPixelr4fl) {
-    FloatStore s(out.data());
-    constexpr FloatDivisors D = SelectFloatDivisors(K);
-    for (const Px& p : px) {
-      float a = FloatStore::alphaFill(opaque);
-      if constexpr (streamAlpha) a = FloatSlot(ConvertYCbCrAlpha<K, Code>(p.a), D.alpha);
-      s.put(FloatSlot(ConvertYCbCrLuma<K, Code>(p.y), D.ycbcr), FloatSlot(ConvertYCbCrChroma<K, Code>(p.cb), D.ycbcr),
-            FloatSlot(ConvertYCbCrChroma<K, Code>(p.cr), D.ycbcr), a);
-    }
-  } else if constexpr (d.rowSize == RowSize::Pixels) {
-    using S = StoreFor<Code, K>;
-    S s(out.data());
-    for (const Px& p : px) {
-      const uint32_t y = ConvertYCbCrLuma<K, Code>(p.y), cb = ConvertYCbCrChroma<K, Code>(p.cb),
-                     cr = ConvertYCbCrChroma<K, Code>(p.cr);
-      if constexpr (!d.alphaSlot) s.put(y, cb, cr);
-      else if constexpr (streamAlpha) s.put(y, cb, cr, ConvertYCbCrAlpha<K, Code>(p.a));
-      else s.put(y, cb, cr, S::alphaFill(opaque));
-    }
-  } else {
-    std::vector<Px> c = px;
-    if (c.size() % 2) c.push_back(c.back());  // odd width: the last pixel twice
-    StoreFor<Code, K> s(out.data());
-    for (size_t k = 0; k < c.size(); k += 2) {
-      const Px& before = c[k ? k - 1 : 0];
-      s.put(ConvertYCbCrLuma<K, Code>(c[k].y), ConvertPairChroma<K, Code>(before.cb, c[k].cb, c[k + 1].cb),
-            ConvertYCbCrLuma<K, Code>(c[k + 1].y), ConvertPairChroma<K, Code>(before.cr, c[k].cr, c[k + 1].cr));
-    }
-    s.finish();
-  }
+  using W = WriterFor<K, Code>;
+  std::vector<uint8_t> out(size_t(storedRowBytes(destOf(Code), int64_t(px.size()))));
+  RoutineArgs a{};
+  a.width = int32_t(px.size());
+  a.height = 1;
+  a.videoStandard = int32_t(vs);
+  a.opaqueAlpha = opaque;
+  const typename W::Context ctx = W::context(a);
+  W w(out.data(), ctx);
+  for (const Px& p : px) w.put(Pixel444{int32_t(p.y), int32_t(p.cb), int32_t(p.cr), int32_t(p.a)});
+  w.finish();
   return out;
 }
 
@@ -93,10 +57,10 @@ using ModelFn = std::vector<uint8_t> (*)(const std::vector<Px>&, uint32_t, uint3
 // Per routine of the family, in dispatch order.
 constexpr auto kModel = []<int... I>(std::integer_sequence<int, I...>) {
   return std::array<ModelFn, sizeof...(I)>{
-      &modelRow<kPairs[kFamily.first + I].kind, kPairs[kFamily.first + I].d().code>...};
+      &modelRow<kRoutes[kFamily.first + I].kind, kRoutes[kFamily.first + I].d().code>...};
 }(std::make_integer_sequence<int, kFamily.count>{});
 
-int pairOf(Kind k, Scan s, uint32_t dest) { return pairIndex(dest, streamCode(k, s)); }
+int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
 
 FrameSamples picture(Kind k, const std::vector<std::vector<Px>>& rows) {
   FrameSamples f(k, int(rows[0].size()), int(rows.size()));
@@ -122,9 +86,9 @@ struct Decoded {
   size_t stray = 0;
 };
 
-Decoded decodeFrame(int pair, const EncodedFrame& f, int width, int height, uint32_t vs, uint32_t opaque,
+Decoded decodeFrame(int route, const EncodedFrame& f, int width, int height, uint32_t vs, uint32_t opaque,
                     int32_t rowBytes = 0) {
-  const Pair& p = kPairs[size_t(pair)];
+  const Route& p = kRoutes[size_t(route)];
   const size_t stored = size_t(storedRowBytes(p.d(), width));
   if (rowBytes == 0) rowBytes = int32_t(stored);
   std::vector<uint8_t> frame = f.bytes;
@@ -146,9 +110,9 @@ Decoded decodeFrame(int pair, const EncodedFrame& f, int width, int height, uint
   a.lineBuffer = line.data();
   a.opaqueAlpha = opaque;
   Decoded d;
-  const RoutineFn fn = scalarRoutine(pair);
+  const RoutineFn fn = scalarRoutine(route);
   if (!fn) {
-    ADD_FAILURE() << kRoutineNames[size_t(pair)].c_str() << " is not built";
+    ADD_FAILURE() << kRoutineNames[size_t(route)].c_str() << " is not built";
     return d;
   }
   d.result = fn(a);
@@ -161,15 +125,15 @@ Decoded decodeFrame(int pair, const EncodedFrame& f, int width, int height, uint
 bool routinesBuilt() { return scalarRoutine(kFamily.first) != nullptr; }
 
 // The bytes one row of pixels px becomes in `dest` from stream kind k,
-// checked every way there is: the model, and once the routines are built,
-// each routine of the pair (both scans) on the row coded and raw. Returns
-// the model's row; every other way must agree with it.
+// checked every way there is: the writer, and once the routines are built,
+// each routine of the kind and destination (both scans) on the row coded and raw. Returns
+// the writer's row; every routine must agree with it.
 std::vector<uint8_t> written(Kind k, uint32_t dest, const std::vector<Px>& px, uint32_t vs = 0,
                              uint32_t opaque = 1) {
-  const int pair = pairOf(k, Scan::Progressive, dest);
-  EXPECT_GE(pair, 0);
-  if (pair < 0) return {};
-  std::vector<uint8_t> model = kModel[size_t(pair - kFamily.first)](px, vs, opaque);
+  const int route = routeOf(k, Scan::Progressive, dest);
+  EXPECT_GE(route, 0);
+  if (route < 0) return {};
+  std::vector<uint8_t> model = kModel[size_t(route - kFamily.first)](px, vs, opaque);
   if (!routinesBuilt()) return model;
   const FrameSamples f = picture(k, {px});
   for (Scan scan : {Scan::Progressive, Scan::Interlaced})
@@ -179,7 +143,7 @@ std::vector<uint8_t> written(Kind k, uint32_t dest, const std::vector<Px>& px, u
       layout.rows = {coding};
       layout.rawWhenShorter = false;
       const EncodedFrame e = test::encodeFrame(f, layout);
-      const int p = pairOf(k, scan, dest);
+      const int p = routeOf(k, scan, dest);
       const Decoded d = decodeFrame(p, e, int(px.size()), 1, vs, opaque);
       SCOPED_TRACE(kRoutineNames[size_t(p)].c_str());
       EXPECT_EQ(d.result, 0);
@@ -559,24 +523,24 @@ TEST(YCbCr10_444Values, V210RowSize) {
   std::mt19937 rng(1280);
   for (Kind k : {kY, kYA})
     for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
-      const int pair = pairOf(k, scan, kVarnoPixelv210);
-      SCOPED_TRACE(kRoutineNames[size_t(pair)].c_str());
+      const int route = routeOf(k, scan, kVarnoPixelv210);
+      SCOPED_TRACE(kRoutineNames[size_t(route)].c_str());
       const FrameSamples f = test::randomSamples(k, 1280, 2, rng);
       FrameLayout layout;
       layout.scan = scan;
       const EncodedFrame e = test::encodeFrame(f, layout);
-      const Decoded got = decodeFrame(pair, e, 1280, 2, 0, 1, 4 * 854 + 16);
+      const Decoded got = decodeFrame(route, e, 1280, 2, 0, 1, 4 * 854 + 16);
       EXPECT_EQ(got.result, 0);
       EXPECT_EQ(got.stray, 0u);  // 854 words per row, nothing after them
       EXPECT_EQ(got.position, e.bitsEnd);
 
       const FrameSamples s7 = test::randomSamples(k, 7, 2, rng);
       const EncodedFrame e7 = test::encodeFrame(s7, layout);
-      EXPECT_EQ(decodeFrame(pair, e7, 7, 2, 0, 1, 23).result, DecodeErrRowBytesTooSmall);
-      EXPECT_EQ(decodeFrame(pair, e7, 7, 2, 0, 1, 24).result, 0);
-      const Decoded wide = decodeFrame(pair, e7, 7, 2, 0, 1, 26);
+      EXPECT_EQ(decodeFrame(route, e7, 7, 2, 0, 1, 23).result, DecodeErrRowBytesTooSmall);
+      EXPECT_EQ(decodeFrame(route, e7, 7, 2, 0, 1, 24).result, 0);
+      const Decoded wide = decodeFrame(route, e7, 7, 2, 0, 1, 26);
       EXPECT_EQ(wide.result, DecodeErrRowBytesAlign);
-      EXPECT_EQ(wide.rows, decodeFrame(pair, e7, 7, 2, 0, 1, 24).rows);
+      EXPECT_EQ(wide.rows, decodeFrame(route, e7, 7, 2, 0, 1, 24).rows);
     }
 }
 
@@ -591,15 +555,15 @@ TEST(YCbCr10_444Routines, CodedRowsStartFromTheStartValues) {
   if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
   constexpr int width = 3;
   for (Scan scan : {Scan::Interlaced, Scan::Progressive}) {
-    const int pair = pairOf(kYA, scan, kVarnoPixelV416);
-    SCOPED_TRACE(kRoutineNames[size_t(pair)].c_str());
+    const int route = routeOf(kYA, scan, kVarnoPixelV416);
+    SCOPED_TRACE(kRoutineNames[size_t(route)].c_str());
     const std::vector<uint16_t> raw = {940, 100, 200, 300, 64, 900, 800, 700, 0, 1023, 1023, 1023};
     const std::vector<uint16_t> zero(4 * width, 0);
     // Progressive: a coded row 0; interlaced: coded rows before and after a raw one.
     std::vector<test::RowValues> rows = {{RowCoding::Coded, zero}};
     if (scan == Scan::Interlaced) rows = {{RowCoding::Coded, zero}, {RowCoding::Raw, raw}, {RowCoding::Coded, zero}};
     const EncodedFrame e = test::encodeRows(kYA, scan, rows);
-    const Decoded d = decodeFrame(pair, e, width, int(rows.size()), 0, 1);
+    const Decoded d = decodeFrame(route, e, width, int(rows.size()), 0, 1);
     EXPECT_EQ(d.result, 0);
     EXPECT_EQ(d.position, e.bitsEnd);
     const Bytes start = le16({512 << 6, 512 << 6, 502 << 6, 502 << 6});
@@ -615,8 +579,8 @@ TEST(YCbCr10_444Routines, CodedRowsStartFromTheStartValues) {
 TEST(YCbCr10_444Routines, ProgressiveRowsPredictFromARawRowAbove) {
   if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
   for (Kind k : {kY, kYA}) {
-    const int pair = pairOf(k, Scan::Progressive, kVarnoPixelv410);
-    SCOPED_TRACE(kRoutineNames[size_t(pair)].c_str());
+    const int route = routeOf(k, Scan::Progressive, kVarnoPixelv410);
+    SCOPED_TRACE(kRoutineNames[size_t(route)].c_str());
     const bool alpha = kindInfo(k).alpha;
     std::vector<uint16_t> raw, zero;
     for (const Px& p : {Px{100, 512, 1000}, Px{200, 600, 0}}) {
@@ -625,7 +589,7 @@ TEST(YCbCr10_444Routines, ProgressiveRowsPredictFromARawRowAbove) {
     }
     zero.assign(raw.size(), 0);
     const EncodedFrame e = test::encodeRows(k, Scan::Progressive, {{RowCoding::Raw, raw}, {RowCoding::Coded, zero}});
-    const Decoded d = decodeFrame(pair, e, 2, 2, 0, 1);
+    const Decoded d = decodeFrame(route, e, 2, 2, 0, 1);
     EXPECT_EQ(d.result, 0);
     EXPECT_EQ(d.position, e.bitsEnd);
     // Pixel 1: floor((3L + 3A - 2C) / 4) with L = C: Y' (100 + 600) / 4,
@@ -648,7 +612,7 @@ TEST(YCbCr10_444Routines, AlphaWithoutASlotIsConsumed) {
     for (int x = 0; x < width; ++x)
       for (int s = 0; s < 3; ++s) without.at(r, x, s) = withAlpha.at(r, x, s + 1);
   for (int i = 0; i < kFamily.count; ++i) {
-    const Pair& p = kPairs[size_t(kFamily.first + i)];
+    const Route& p = kRoutes[size_t(kFamily.first + i)];
     if (p.kind != kYA || p.d().alphaSlot) continue;
     SCOPED_TRACE(kRoutineNames[size_t(kFamily.first + i)].c_str());
     FrameLayout layout;
@@ -656,7 +620,7 @@ TEST(YCbCr10_444Routines, AlphaWithoutASlotIsConsumed) {
     layout.rows = {RowCoding::Coded, RowCoding::Raw, RowCoding::Coded, RowCoding::Coded};
     const EncodedFrame a = test::encodeFrame(withAlpha, layout), b = test::encodeFrame(without, layout);
     const Decoded got = decodeFrame(kFamily.first + i, a, width, height, 1, 1);
-    const Decoded want = decodeFrame(pairOf(kY, p.scan, p.d().code), b, width, height, 1, 1);
+    const Decoded want = decodeFrame(routeOf(kY, p.scan, p.d().code), b, width, height, 1, 1);
     EXPECT_EQ(got.result, 0);
     EXPECT_EQ(got.position, a.bitsEnd);
     EXPECT_EQ(got.rows, want.rows);
@@ -672,15 +636,15 @@ TEST(YCbCr10_444Routines, ReadBoundEndsTheDecodeAfterTheRowThatPassesIt) {
   constexpr int width = 8;
   for (Kind k : {kY, kYA})
     for (Scan scan : {Scan::Interlaced, Scan::Progressive}) {
-      const int pair = pairOf(k, scan, kVarnoPixelv410);
-      SCOPED_TRACE(kRoutineNames[size_t(pair)].c_str());
+      const int route = routeOf(k, scan, kVarnoPixelv410);
+      SCOPED_TRACE(kRoutineNames[size_t(route)].c_str());
       const int samples = kindInfo(k).alpha ? 4 : 3;
       const std::vector<uint16_t> longest(size_t(samples * width), 512);
       const uint64_t rowBits = 1 + 16 * uint64_t(samples) * width;
       for (auto [height, failing] : {std::pair<int, int>{8, 7}, {4, 4}}) {
         const std::vector<test::RowValues> rows(size_t(height), {RowCoding::Coded, longest});
         const EncodedFrame e = test::encodeRows(k, scan, rows);
-        const Decoded d = decodeFrame(pair, e, width, height, 0, 1);
+        const Decoded d = decodeFrame(route, e, width, height, 0, 1);
         EXPECT_EQ(d.result, DecodeErrInputOverrun) << "height " << height;
         EXPECT_EQ(d.position, 160 + failing * rowBits) << "height " << height;
         // Y' 502 + 512 = 1014, chroma 512 + 512 = 0 in row 0.
