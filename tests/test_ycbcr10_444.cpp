@@ -647,9 +647,11 @@ TEST(YCbCr10_444Routines, ReadBoundEndsTheDecodeAfterTheRowThatPassesIt) {
         const Decoded d = decodeFrame(route, e, width, height, 0, 1);
         EXPECT_EQ(d.result, DecodeErrInputOverrun) << "height " << height;
         EXPECT_EQ(d.position, 160 + failing * rowBits) << "height " << height;
-        // Y' 502 + 512 = 1014, chroma 512 + 512 = 0 in row 0.
-        Bytes first;
-        for (int x = 0; x < width; ++x) first.insert(first.end(), {0x00, 0x60, 0x3F, 0x00});
+        // Row 0 from the start values: Y' 502 + 512 = 1014 and chroma
+        // 512 + 512 = 0, then back to 502 and 512 at the next pixel.
+        const uint8_t even[4] = {0x00, 0x60, 0x3F, 0x00}, odd[4] = {0x00, 0x68, 0x1F, 0x80};
+        Bytes first(size_t(4 * width));
+        for (size_t i = 0; i < first.size(); ++i) first[i] = (i / 4) % 2 ? odd[i % 4] : even[i % 4];
         EXPECT_EQ(d.rows[0], first);
         if (failing < height) {
           EXPECT_EQ(d.rows[size_t(failing)], Bytes(size_t(4 * width), 0xA5)) << "row after the failing one";
