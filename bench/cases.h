@@ -42,6 +42,14 @@ inline constexpr BenchCase kBenchCases[] = {
     {Kind::RGBA8bf, Scan::Progressive, kVarnoPixelb64a},
     {Kind::RGB8bf, Scan::Progressive, kVarnoPixelr4fl},
     {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixelr4fl},
+    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv410},
+    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv410},
+    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelv408},
+    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixel2vuy},
+    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv216},
+    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv210},
+    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixel32},
+    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelb64a},
 };
 
 inline bool benchCaseBuilt(const BenchCase& c) { return !c.twin || kVectorTwinsBuilt; }

@@ -3,6 +3,7 @@
 // conversions and stores the routines compose and from the routines
 // themselves (raw and coded rows, both scans).
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <array>
 #include <bit>
@@ -18,6 +19,7 @@
 #include "support/frame_encoder.h"
 #include "support/guarded_dest.h"
 #include "varno/decode.h"
+#include "varno/varno.h"
 
 namespace varno {
 namespace {
@@ -658,6 +660,39 @@ TEST(YCbCr10_444Routines, ReadBoundEndsTheDecodeAfterTheRowThatPassesIt) {
         }
       }
     }
+}
+
+// The output-range failure needs a destination whose span wraps the address
+// space: two rows, bottom-up, 0x2FFFF000 bytes apart below a base of 0x1000,
+// so the first row lands on a page mapped at 0x30000000 and the next row
+// start lies below zero. Through the entry the twin (flags 3) answers 5
+// where the scalar routine (flags 0) answers 2; both stop after that row.
+TEST(YCbCr10_444Entry, OutputRangeIsFiveFromTheTwinsAndTwoFromTheScalarRoutines) {
+  if (!vectorRoutine(routeOf(kY, Scan::Interlaced, kVarnoPixelv410))) GTEST_SKIP() << "twins not built";
+  const uintptr_t top = 0x30000000, base = 0x1000;
+  const size_t page = 4096;
+  void* m = mmap(reinterpret_cast<void*>(top), page, PROT_READ | PROT_WRITE,
+                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  if (m == MAP_FAILED || m != reinterpret_cast<void*>(top)) {
+    if (m != MAP_FAILED) munmap(m, page);
+    GTEST_SKIP() << "the low address range is not available";
+  }
+  const EncodedFrame f = test::encodeRows(kY, Scan::Interlaced,
+                                          {{RowCoding::Raw, {64, 512, 512}}, {RowCoding::Raw, {940, 64, 1023}}});
+  std::vector<uint8_t> frame = f.bytes;
+  frame.resize(20 + readableSpanBytes(kY, 1, 2));
+  for (auto [flags, result] : {std::pair<uint32_t, int32_t>{3, 5}, {0, DecodeErrOutputRange}}) {
+    std::memset(m, 0xA5, 8);
+    int32_t word = 0;
+    uint32_t bit = 0;
+    EXPECT_EQ(VarnoYCbCrA10bv4444Decode(kVarnoPixelv410, 1, 2, -int32_t(top - base), reinterpret_cast<void*>(base), 0,
+                                        &word, &bit, frame.data(), flags, nullptr),
+              result)
+        << "flags " << flags;
+    EXPECT_EQ(std::memcmp(m, "\x00\x08\x04\x80\xA5", 5), 0) << "the first row, and nothing after it";
+    EXPECT_EQ(uint64_t(word) * 32 + bit, 160u + 31) << "after the first row";
+  }
+  munmap(m, page);
 }
 
 }  // namespace
