@@ -186,6 +186,22 @@ struct RgbCase {
   std::array<std::array<uint8_t, 3>, 3> rgb;  // per standard 1, 2, 0
 };
 
+// Runs check(px, videoStandard, r, g, b) for every case under each standard,
+// and under the other standards with BT.601's values.
+template <size_t N, class Check>
+void eachStandard(const RgbCase (&cases)[N], Check check) {
+  for (const RgbCase& c : cases)
+    for (int s = 0; s < 3; ++s) {
+      const auto [r, g, b] = c.rgb[size_t(s)];
+      std::vector<uint32_t> standards{kStandards[s]};
+      if (kStandards[s] == 0) standards.insert(standards.end(), std::begin(kOtherStandards), std::end(kOtherStandards));
+      for (uint32_t vs : standards) {
+        SCOPED_TRACE(testing::Message() << "(" << c.px.y << ", " << c.px.cb << ", " << c.px.cr << ") standard " << vs);
+        check(c.px, vs, r, g, b);
+      }
+    }
+}
+
 // Full-range 8-bit: into 24 and 32 without stream alpha, into '24BG' (the
 // alpha skipped) and 'RGBA' with it.
 TEST(YCbCr10_444Values, EightBitRgb) {
@@ -203,20 +219,12 @@ TEST(YCbCr10_444Values, EightBitRgb) {
       {{0, 512, 512}, {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}}},
       {{1023, 512, 512}, {{{255, 255, 255}, {255, 255, 255}, {255, 255, 255}}}},
   };
-  for (const RgbCase& c : cases)
-    for (int s = 0; s < 3; ++s) {
-      const uint32_t vs = kStandards[s];
-      SCOPED_TRACE(testing::Message() << "(" << c.px.y << ", " << c.px.cb << ", " << c.px.cr << ") standard " << vs);
-      const auto [r, g, b] = c.rgb[size_t(s)];
-      EXPECT_EQ(written(kY, kVarnoPixel24, {c.px}, vs), (Bytes{r, g, b}));
-      EXPECT_EQ(written(kYA, kVarnoPixel24BG, {c.px}, vs), (Bytes{b, g, r}));
-      EXPECT_EQ(written(kY, kVarnoPixel32, {c.px}, vs), (Bytes{255, r, g, b}));
-      EXPECT_EQ(written(kYA, kVarnoPixelRGBA, {c.px}, vs), (Bytes{r, g, b, 255}));
-      if (vs == 0) {
-        for (uint32_t other : kOtherStandards)
-          EXPECT_EQ(written(kY, kVarnoPixel24, {c.px}, other), (Bytes{r, g, b})) << "standard " << other;
-      }
-    }
+  eachStandard(cases, [](const Px& px, uint32_t vs, uint8_t r, uint8_t g, uint8_t b) {
+    EXPECT_EQ(written(kY, kVarnoPixel24, {px}, vs), (Bytes{r, g, b}));
+    EXPECT_EQ(written(kYA, kVarnoPixel24BG, {px}, vs), (Bytes{b, g, r}));
+    EXPECT_EQ(written(kY, kVarnoPixel32, {px}, vs), (Bytes{255, r, g, b}));
+    EXPECT_EQ(written(kYA, kVarnoPixelRGBA, {px}, vs), (Bytes{r, g, b, 255}));
+  });
 }
 
 // The byte order of the six 8-bit layouts, and the alpha byte: the stream's
@@ -260,18 +268,10 @@ TEST(YCbCr10_444Values, VideoRangeRgb) {
       {{250, 409, 960}, {{{235, 16, 16}, {235, 16, 17}, {216, 1, 18}}}},
       {{64, 64, 64}, {{{1, 88, 1}, {1, 93, 1}, {1, 131, 1}}}},
   };
-  for (const RgbCase& c : cases)
-    for (int s = 0; s < 3; ++s) {
-      const uint32_t vs = kStandards[s];
-      SCOPED_TRACE(testing::Message() << "(" << c.px.y << ", " << c.px.cb << ", " << c.px.cr << ") standard " << vs);
-      const auto [r, g, b] = c.rgb[size_t(s)];
-      EXPECT_EQ(written(kY, kVarnoPixelVRGB, {c.px}, vs), (Bytes{255, r, g, b}));
-      EXPECT_EQ(written(kYA, kVarnoPixelVRGB, {{c.px.y, c.px.cb, c.px.cr, 64}}, vs), (Bytes{0, r, g, b}));
-      if (vs == 0) {
-        for (uint32_t other : kOtherStandards)
-          EXPECT_EQ(written(kY, kVarnoPixelVRGB, {c.px}, other), (Bytes{255, r, g, b})) << "standard " << other;
-      }
-    }
+  eachStandard(cases, [](const Px& px, uint32_t vs, uint8_t r, uint8_t g, uint8_t b) {
+    EXPECT_EQ(written(kY, kVarnoPixelVRGB, {px}, vs), (Bytes{255, r, g, b}));
+    EXPECT_EQ(written(kYA, kVarnoPixelVRGB, {{px.y, px.cb, px.cr, 64}}, vs), (Bytes{0, r, g, b}));
+  });
   EXPECT_EQ(written(kY, kVarnoPixelVRGB, {{64, 512, 512}}, 0, 0).at(0), 0);
 }
 
