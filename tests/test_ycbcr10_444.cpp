@@ -13,9 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "colour/writers.h"
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
+#include "support/byte_rows.h"
+#include "support/expected_rows.h"
 #include "support/frame_encoder.h"
 #include "support/guarded_dest.h"
 #include "varno/decode.h"
@@ -36,31 +37,6 @@ constexpr Kind kY = Kind::YCbCr10bv444, kYA = Kind::YCbCrA10bv4444;
 struct Px {
   uint32_t y, cb, cr, a = 940;
 };
-
-// The row the family's writer stores for decoded pixels px: the composition
-// of conversions and stores every routine of (K, Code) is built from.
-template <Kind K, uint32_t Code>
-std::vector<uint8_t> modelRow(const std::vector<Px>& px, uint32_t vs, uint32_t opaque) {
-  using W = WriterFor<K, Code>;
-  std::vector<uint8_t> out(size_t(storedRowBytes(destOf(Code), int64_t(px.size()))));
-  RoutineArgs a{};
-  a.width = int32_t(px.size());
-  a.height = 1;
-  a.videoStandard = int32_t(vs);
-  a.opaqueAlpha = opaque;
-  const typename W::Context ctx = W::context(a);
-  W w(out.data(), ctx);
-  for (const Px& p : px) w.put(Pixel444{int32_t(p.y), int32_t(p.cb), int32_t(p.cr), int32_t(p.a)});
-  w.finish();
-  return out;
-}
-
-using ModelFn = std::vector<uint8_t> (*)(const std::vector<Px>&, uint32_t, uint32_t);
-// Per routine of the family, in dispatch order.
-constexpr auto kModel = []<int... I>(std::integer_sequence<int, I...>) {
-  return std::array<ModelFn, sizeof...(I)>{
-      &modelRow<kRoutes[kFamily.first + I].kind, kRoutes[kFamily.first + I].d().code>...};
-}(std::make_integer_sequence<int, kFamily.count>{});
 
 int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
 
@@ -127,17 +103,16 @@ Decoded decodeFrame(int route, const EncodedFrame& f, int width, int height, uin
 bool routinesBuilt() { return scalarRoutine(kFamily.first) != nullptr; }
 
 // The bytes one row of pixels px becomes in `dest` from stream kind k,
-// checked every way there is: the writer, and once the routines are built,
-// each routine of the kind and destination (both scans) on the row coded and raw. Returns
-// the writer's row; every routine must agree with it.
+// checked every way there is: the conversions and stores composed apart
+// from the library's writers, and once the routines are built,
+// each routine of the kind and destination (both scans) on the row coded
+// and raw. Returns the composed row; every routine must agree with it.
 std::vector<uint8_t> written(Kind k, uint32_t dest, const std::vector<Px>& px, uint32_t vs = 0,
                              uint32_t opaque = 1) {
-  const int route = routeOf(k, Scan::Progressive, dest);
-  EXPECT_GE(route, 0);
-  if (route < 0) return {};
-  std::vector<uint8_t> model = kModel[size_t(route - kFamily.first)](px, vs, opaque);
-  if (!routinesBuilt()) return model;
+  EXPECT_TRUE(test::hasExpectedRows(k, dest));
   const FrameSamples f = picture(k, {px});
+  const std::vector<uint8_t> model = test::expectedRows(f, dest, vs, opaque);
+  if (!routinesBuilt()) return model;
   for (Scan scan : {Scan::Progressive, Scan::Interlaced})
     for (RowCoding coding : {RowCoding::Coded, RowCoding::Raw}) {
       FrameLayout layout;
@@ -156,22 +131,9 @@ std::vector<uint8_t> written(Kind k, uint32_t dest, const std::vector<Px>& px, u
   return model;
 }
 
-std::vector<uint8_t> be16(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v) out.push_back(uint8_t(x >> 8)), out.push_back(uint8_t(x));
-  return out;
-}
-std::vector<uint8_t> le16(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v) out.push_back(uint8_t(x)), out.push_back(uint8_t(x >> 8));
-  return out;
-}
-std::vector<uint8_t> le32(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v)
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(x >> (8 * i)));
-  return out;
-}
+using test::be16;
+using test::le16;
+using test::le32;
 using Bytes = std::vector<uint8_t>;
 
 // ---------------------------------------------------------------------------
@@ -515,7 +477,7 @@ TEST(YCbCr10_444Values, V210) {
 
 // The stored row of 'v210' for common widths, and the row-size test.
 TEST(YCbCr10_444Values, V210RowSize) {
-  const DestInfo& d = destOf(kVarnoPixelv210);
+  const DestInfo& d = kDests[size_t(destIndex(kVarnoPixelv210))];
   EXPECT_EQ(storedRowBytes(d, 1920), 4 * 1280);
   EXPECT_EQ(storedRowBytes(d, 1280), 4 * 854);
   EXPECT_EQ(storedRowBytes(d, 720), 4 * 480);
