@@ -105,6 +105,14 @@ inline constexpr BenchCase kBenchCases[] = {
     {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelr4fl},
     {Kind::YCbCr8bw422, Scan::Progressive, kVarnoPixelyuvu},
     {Kind::YCbCr8bw422, Scan::Interlaced, kVarnoPixelyuvu},
+    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv410},
+    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv410},
+    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelv408},
+    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixel2vuy},
+    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv216},
+    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv210},
+    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixel32},
+    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelb64a},
 };
 
 // A twin case runs where the twin is built.

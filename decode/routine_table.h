@@ -23,7 +23,7 @@ constexpr bool routeBuilt(const Route& r) {
     case Family::RGB8: return true;
     case Family::RGB10: return true;
     case Family::YCbCr8_444: return false;
-    case Family::YCbCr10_444: return false;
+    case Family::YCbCr10_444: return true;
     case Family::YCbCr8v422: return true;
     case Family::YCbCr8w422: return true;
     case Family::YCbCr10_422: return false;

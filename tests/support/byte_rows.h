@@ -1,5 +1,6 @@
 // Destination bytes written out by hand in tests: 16- and 32-bit
-// little-endian words and little-endian single-precision floats.
+// little-endian words, 16-bit big-endian words and little-endian
+// single-precision floats.
 #pragma once
 
 #include <bit>
@@ -12,6 +13,12 @@ namespace varno::test {
 inline std::vector<uint8_t> le16(std::initializer_list<uint32_t> v) {
   std::vector<uint8_t> out;
   for (uint32_t x : v) out.push_back(uint8_t(x)), out.push_back(uint8_t(x >> 8));
+  return out;
+}
+
+inline std::vector<uint8_t> be16(std::initializer_list<uint32_t> v) {
+  std::vector<uint8_t> out;
+  for (uint32_t x : v) out.push_back(uint8_t(x >> 8)), out.push_back(uint8_t(x));
   return out;
 }
 
