@@ -18,7 +18,7 @@
 #include "decode/sizes.h"
 #include "decode/stream_rules.h"
 #include "support/frame_encoder.h"
-#include "support/guarded_dest.h"
+#include "support/route_run.h"
 #include "varno/varno.h"
 
 namespace varno {
@@ -201,67 +201,16 @@ std::vector<uint8_t> expectedRow(uint32_t dest, bool alpha, const std::vector<Pa
 // ---------------------------------------------------------------------------
 // Decoding.
 
-struct Options {
-  bool viaEntry = true;  // else the routine itself, with opaqueAlpha
-  uint32_t opaqueAlpha = 1;
-  int32_t rowSign = 1;   // -1: bottom-up
-  int32_t rowGap = 4;    // bytes between stored rows
-  size_t lineMisalign = 0;
-  int32_t videoStandard = 0;
-  bool smallLine = false;  // the line buffer of the kind without alpha
-};
+using Options = test::RouteRun;
+using Decoded = test::RouteResult;
 
-struct Decoded {
-  int32_t result = -1;
-  int32_t word = 0;
-  uint32_t bit = 0;
-  std::vector<uint8_t> rows;  // each row's stored bytes, in picture order
-  std::vector<uint8_t> line;  // the line buffer after the call
-  size_t stray = 0;           // bytes written outside the stored rows
-  uint64_t position() const { return uint64_t(word) * 32 + bit; }
-};
-
-// Decodes frame f (header at word 0) with `route`, through the family entry
-// (given the readable span the entries rely on) or directly. The line buffer
-// is exactly the family's ImageBufferSize for the route's kind (or for the
-// kind without alpha) past `lineMisalign` bytes, filled with junk first.
-Decoded run(int route, int w, int h, const EncodedFrame& f, const Options& o = {}) {
-  const Route& p = kRoutes[route];
-  const int64_t stored = storedRowBytes(p.d(), w);
-  const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
-  test::GuardedDest dest(h, rowBytes);
-  std::vector<uint8_t> frame = f.bytes;
-  frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
-  const bool alpha = p.k().alpha && !o.smallLine;
-  std::vector<uint8_t> line(o.lineMisalign + VarnoYCbCrA10bv4224ImageBufferSize(alpha ? 3 : 2, w), 0x5A);
-  Decoded r;
-  void* lineBuffer = line.data() + o.lineMisalign;
-  if (o.viaEntry) {
-    r.result = VarnoYCbCrA10bv4224Decode(p.d().code, w, h, rowBytes, dest.base(), o.videoStandard, &r.word, &r.bit,
-                                         frame.data(), 0, lineBuffer);
-  } else {
-    r.word = int32_t(f.bitsStart / 32);
-    r.bit = uint32_t(f.bitsStart % 32);
-    RoutineArgs a{};
-    a.width = w;
-    a.height = h;
-    a.rowBytes = rowBytes;
-    a.baseAddr = dest.base();
-    a.videoStandard = o.videoStandard;
-    a.wordOffset = &r.word;
-    a.bitOffset = &r.bit;
-    a.frame = frame.data();
-    a.lineBuffer = lineBuffer;
-    a.opaqueAlpha = o.opaqueAlpha;
-    r.result = scalarRoutine(route)(a);
-  }
-  for (int y = 0; y < h; ++y) {
-    const std::vector<uint8_t> row = dest.row(y, size_t(stored));
-    r.rows.insert(r.rows.end(), row.begin(), row.end());
-  }
-  r.stray = dest.strayWrites(size_t(stored));
-  r.line = line;
-  return r;
+// Through VarnoYCbCrA10bv4224Decode, or directly; the line buffer is exactly
+// the family's ImageBufferSize for the route's kind, or with `smallLine` for
+// the kind without alpha.
+Decoded run(int route, int w, int h, const EncodedFrame& f, Options o = {}, bool smallLine = false) {
+  o.entry = VarnoYCbCrA10bv4224Decode;
+  o.lineBytes = VarnoYCbCrA10bv4224ImageBufferSize(kRoutes[route].k().alpha && !smallLine ? 3 : 2, w);
+  return test::runRoute(route, w, h, f, o);
 }
 
 int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
@@ -307,15 +256,6 @@ std::vector<uint8_t> firstPixel(Kind k, uint32_t dest, const Pair& p, const Opti
   return {d.rows.begin(), d.rows.begin() + std::ptrdiff_t(n)};
 }
 
-std::vector<RowCoding> codings(int h, int layout) {
-  std::vector<RowCoding> rows(size_t(h), RowCoding::Coded);
-  for (int y = 0; y < h; ++y) {
-    if (layout == 1) rows[y] = RowCoding::Raw;
-    if (layout == 2 && y % 2) rows[y] = RowCoding::Raw;
-  }
-  return rows;
-}
-
 // ---------------------------------------------------------------------------
 // Every routine.
 
@@ -338,14 +278,15 @@ TEST(YCbCr10_422Routines, EveryRoutineWritesTheReferenceBytes) {
       const FrameSamples pic = i == 3 ? test::naturalSamples(p.kind, w, h, rng()) : test::randomSamples(p.kind, w, h, rng);
       FrameLayout layout;
       layout.scan = p.scan;
-      layout.rows = codings(h, i % 3);
+      // All coded, all raw, or mixed.
+      for (int y = 0; y < h; ++y)
+        layout.rows.push_back(i % 3 == 1 || (i % 3 == 2 && rng() % 2) ? RowCoding::Raw : RowCoding::Coded);
       const EncodedFrame f = test::encodeFrame(pic, layout);
       Options o;
       o.rowSign = i % 2 ? -1 : 1;
       o.videoStandard = standards[i];
       o.lineMisalign = size_t(i % 4);
-      o.smallLine = dropsAlpha;
-      const Decoded d = run(route, w, h, f, o);
+      const Decoded d = run(route, w, h, f, o, dropsAlpha);
       ASSERT_EQ(d.result, 0) << nameOf(route) << " " << w << "x" << h;
       EXPECT_EQ(d.rows, expectedFrame(route, pic, o.videoStandard, 1)) << nameOf(route) << " " << w;
       EXPECT_EQ(d.position(), f.bitsEnd) << nameOf(route);
@@ -365,16 +306,15 @@ TEST(YCbCr10_422Routines, RawAndCodedRowsAndDroppedAlphaAgree) {
     const FrameSamples pic = test::naturalSamples(p.kind, w, h, rng());
     FrameLayout coded, raw;
     coded.scan = raw.scan = p.scan;
-    raw.rows = codings(h, 1);
+    raw.rows.assign(size_t(h), RowCoding::Raw);
     coded.rawWhenShorter = false;
-    Options o;
-    o.smallLine = p.k().alpha && !p.d().alphaSlot;
-    const Decoded c = run(route, w, h, test::encodeFrame(pic, coded), o);
-    const Decoded r = run(route, w, h, test::encodeFrame(pic, raw), o);
+    const bool dropsAlpha = p.k().alpha && !p.d().alphaSlot;
+    const Decoded c = run(route, w, h, test::encodeFrame(pic, coded), {}, dropsAlpha);
+    const Decoded r = run(route, w, h, test::encodeFrame(pic, raw), {}, dropsAlpha);
     ASSERT_EQ(c.result, 0) << nameOf(route);
     ASSERT_EQ(r.result, 0) << nameOf(route);
     EXPECT_EQ(c.rows, r.rows) << nameOf(route);
-    if (p.k().alpha && !p.d().alphaSlot) {
+    if (dropsAlpha) {
       FrameSamples plain(kPlain, w, h);
       for (int y = 0; y < h; ++y)
         for (int u = 0; u < plain.units(); ++u)
