@@ -42,6 +42,10 @@ inline constexpr BenchCase kBenchCases[] = {
     {Kind::RGBA8bf, Scan::Progressive, kVarnoPixelb64a},
     {Kind::RGB8bf, Scan::Progressive, kVarnoPixelr4fl},
     {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixelr4fl},
+    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixelv210},
+    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixel2vuy},
+    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelv216},
+    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelb64a},
 };
 
 inline bool benchCaseBuilt(const BenchCase& c) { return !c.twin || kVectorTwinsBuilt; }
