@@ -1,8 +1,9 @@
-// The Y'CbCr 10-bit 4:2:2 family: its 104 routines against a reference
-// written from the family's own arithmetic (integer Y'CbCr to RGB at 8, 10
-// and 12 bits, studio RGB, alpha range changes, chroma upsampling at 10
-// bits, the 4:2:2 and 4:4:4 layouts), worked values, alpha consumed by
-// length, the read bound, the line-buffer sizes and the fill values.
+// The Y'CbCr 10-bit 4:2:2 family: worked values of its 104 routines
+// (Y'CbCr to 8, 10 and 12-bit RGB, studio RGB, alpha range changes and
+// fills, chroma upsampling at 10 bits, the 4:2:2 and 4:4:4 layouts), the
+// smaller line buffer of the routines that drop alpha, the read bound after
+// the last row and the line-buffer export. The conformance suite runs every
+// routine against the expected rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
 #include "decode/stream_rules.h"
+#include "support/expected_rows.h"
 #include "support/frame_encoder.h"
 #include "support/route_run.h"
 #include "varno/varno.h"
@@ -30,173 +32,16 @@ using test::FrameSamples;
 using test::RowCoding;
 using test::RowValues;
 
-constexpr FamilyRange kFamily = familyRange(Family::YCbCr10_422);
 constexpr Kind kPlain = Kind::YCbCr10bv422;
 constexpr Kind kAlpha = Kind::YCbCrA10bv4224;
-// Y0, Cb, Y1, Cr among the samples of a YCbCrA10bv4224 pair.
-constexpr int kYCbCrOf[4] = {1, 2, 4, 5};
-
-// ---------------------------------------------------------------------------
-// Reference.
 
 struct Pair {
   int y0, cb, y1, cr, a0 = 0, a1 = 0;
 };
 
-std::vector<Pair> pairsOf(const FrameSamples& f, int row) {
-  std::vector<Pair> out;
-  for (int u = 0; u < f.units(); ++u) {
-    if (kindInfo(f.kind).alpha)
-      out.push_back({f.at(row, u, 1), f.at(row, u, 2), f.at(row, u, 4), f.at(row, u, 5), f.at(row, u, 0),
-                     f.at(row, u, 3)});
-    else
-      out.push_back({f.at(row, u, 0), f.at(row, u, 1), f.at(row, u, 2), f.at(row, u, 3)});
-  }
-  return out;
-}
-
-struct Weights {
-  int64_t kr, kb, kg;
-};
-Weights weightsOf(int32_t vs) {
-  const int64_t kr = vs == 1 ? 186 : vs == 2 ? 185 : 261, kb = vs == 1 ? 63 : vs == 2 ? 76 : 99;
-  return {kr, kb, 876 - kr - kb};
-}
-
-int64_t clampTo(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
-
-struct Rgb {
-  int64_t r, g, b;
-};
-
-// Full range at P bits; C++ division truncates toward zero as the rule asks.
-Rgb fullRgb(int Y, int Cb, int Cr, int P, const Weights& w) {
-  const int64_t M = (int64_t(1) << P) - 1, N = M / 3, y = Y - 64, cb = Cb - 512, cr = Cr - 512;
-  const int64_t r = (N * (448 * y + (876 - w.kr) * cr) + 65408) / 130816;
-  const int64_t b = (N * (448 * y + (876 - w.kb) * cb) + 65408) / 130816;
-  const int64_t g = (M * y - w.kr * r - w.kb * b + w.kg / 2) / w.kg;
-  return {clampTo(r, 0, M), clampTo(g, 0, M), clampTo(b, 0, M)};
-}
-
-int64_t halfAway(int64_t n, int64_t d) { return (n >= 0 ? n + d / 2 : n - d / 2) / d; }
-
-// Studio range at 8 ('VRGB') or 10 bits.
-Rgb videoRgb(int Y, int Cb, int Cr, int P, const Weights& w) {
-  const int64_t y = Y - 64, cb = Cb - 512, cr = Cr - 512;
-  const int64_t d = P == 8 ? 1792 : 448, scale = P == 8 ? 219 : 876, off = P == 8 ? 16 : 64;
-  const int64_t lo = P == 8 ? 1 : 4, hi = P == 8 ? 254 : 1019;
-  const int64_t r = halfAway(448 * y + (876 - w.kr) * cr, d);
-  const int64_t b = halfAway(448 * y + (876 - w.kb) * cb, d);
-  const int64_t g = halfAway(scale * y - w.kr * r - w.kb * b, w.kg);
-  return {clampTo(r + off, lo, hi), clampTo(g + off, lo, hi), clampTo(b + off, lo, hi)};
-}
-
-int64_t videoAlphaToFull(int a, int64_t M) { return clampTo((M * (a - 64) + 438) / 876, 0, M); }
-
 void le16(std::vector<uint8_t>& o, uint32_t v) { o.insert(o.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-void be16(std::vector<uint8_t>& o, uint32_t v) { o.insert(o.end(), {uint8_t(v >> 8), uint8_t(v)}); }
 void le32(std::vector<uint8_t>& o, uint32_t v) { le16(o, v), le16(o, v >> 16); }
-void be32(std::vector<uint8_t>& o, uint32_t v) { be16(o, v >> 16), be16(o, v); }
-void f32(std::vector<uint8_t>& o, float f) { le32(o, std::bit_cast<uint32_t>(f)); }
-
-// One pixel of a 4:4:4 or RGB destination. `a` is the stream's alpha, or -1
-// for a stream without alpha (the fill of `opaque`'s low byte).
-void putPixel(std::vector<uint8_t>& o, uint32_t dest, int Y, int Cb, int Cr, int a, int32_t vs, uint32_t opaque) {
-  const bool op = (opaque & 0xFF) != 0, fill = a < 0;
-  const Weights w = weightsOf(vs);
-  const auto a8 = [&] { return fill ? (op ? 255 : 0) : int(videoAlphaToFull(a, 255)); };
-  switch (dest) {
-    case kVarnoPixel24: case kVarnoPixel24BG: case kVarnoPixel32: case kVarnoPixelABGR:
-    case kVarnoPixelBGRA: case kVarnoPixelRGBA: case kVarnoPixelVRGB: {
-      const Rgb c = dest == kVarnoPixelVRGB ? videoRgb(Y, Cb, Cr, 8, w) : fullRgb(Y, Cb, Cr, 8, w);
-      const uint8_t r = uint8_t(c.r), g = uint8_t(c.g), b = uint8_t(c.b), al = uint8_t(a8());
-      if (dest == kVarnoPixel24) o.insert(o.end(), {r, g, b});
-      if (dest == kVarnoPixel24BG) o.insert(o.end(), {b, g, r});
-      if (dest == kVarnoPixel32 || dest == kVarnoPixelVRGB) o.insert(o.end(), {al, r, g, b});
-      if (dest == kVarnoPixelABGR) o.insert(o.end(), {al, b, g, r});
-      if (dest == kVarnoPixelBGRA) o.insert(o.end(), {b, g, r, al});
-      if (dest == kVarnoPixelRGBA) o.insert(o.end(), {r, g, b, al});
-      return;
-    }
-    case kVarnoPixelb64a: case kVarnoPixelL64A: case kVarnoPixelA46L: {
-      const Rgb c = fullRgb(Y, Cb, Cr, 12, w);
-      const uint32_t al = uint32_t(fill ? (op ? 4095 : 0) : videoAlphaToFull(a, 4095)) << 4;
-      const uint32_t r = uint32_t(c.r) << 4, g = uint32_t(c.g) << 4, b = uint32_t(c.b) << 4;
-      if (dest == kVarnoPixelb64a) be16(o, al), be16(o, r), be16(o, g), be16(o, b);
-      if (dest == kVarnoPixelL64A) le16(o, al), le16(o, r), le16(o, g), le16(o, b);
-      if (dest == kVarnoPixelA46L) le16(o, b), le16(o, g), le16(o, r), le16(o, al);
-      return;
-    }
-    case kVarnoPixelF10k: case kVarnoPixelS10k: case kVarnoPixelF210: case kVarnoPixelS210: {
-      const bool studio = dest == kVarnoPixelS10k || dest == kVarnoPixelS210;
-      const Rgb c = studio ? videoRgb(Y, Cb, Cr, 10, w) : fullRgb(Y, Cb, Cr, 10, w);
-      const uint32_t r = uint32_t(c.r), g = uint32_t(c.g), b = uint32_t(c.b);
-      if (dest == kVarnoPixelF10k || dest == kVarnoPixelS10k) be32(o, r << 22 | g << 12 | b << 2);
-      else be32(o, r << 20 | g << 10 | b);
-      return;
-    }
-    case kVarnoPixelv410: le32(o, uint32_t(Cr) << 22 | uint32_t(Y) << 12 | uint32_t(Cb) << 2); return;
-    case kVarnoPixelv408: case kVarnoPixelVUYA: {
-      const uint8_t al = uint8_t(fill ? (op ? 235 : 16) : a >> 2);
-      if (dest == kVarnoPixelv408) o.insert(o.end(), {uint8_t(Cb >> 2), uint8_t(Y >> 2), uint8_t(Cr >> 2), al});
-      else o.insert(o.end(), {uint8_t(Cr >> 2), uint8_t(Cb >> 2), uint8_t(Y >> 2), al});
-      return;
-    }
-    case kVarnoPixelr408:
-      o.insert(o.end(), {uint8_t(a8()), uint8_t(Y >= 64 ? (Y - 64) >> 2 : 0), uint8_t(Cb >> 2), uint8_t(Cr >> 2)});
-      return;
-    case kVarnoPixelV416:
-      le16(o, uint32_t(Cr) << 6), le16(o, uint32_t(Cb) << 6), le16(o, uint32_t(Y) << 6);
-      le16(o, fill ? (op ? 0xEB00 : 0x1000) : uint32_t(a) << 6);
-      return;
-    case kVarnoPixelr4fl:
-      f32(o, fill ? (op ? 1.0f : 0.0f) : float(videoAlphaToFull(a, 1023)) / 1023.0f);
-      f32(o, float(Y >= 64 ? Y - 64 : 0) / 1023.0f);
-      f32(o, float(Cb) / 1023.0f), f32(o, float(Cr) / 1023.0f);
-      return;
-  }
-  ADD_FAILURE() << "not a pixel destination of the family: " << dest;
-}
-
 bool pairDest(uint32_t dest) { return destOf(dest).rowSize != RowSize::Pixels; }
-
-std::vector<uint8_t> expectedRow(uint32_t dest, bool alpha, const std::vector<Pair>& pairs, int width, int32_t vs,
-                                 uint32_t opaque) {
-  std::vector<uint8_t> o;
-  const int P = int(pairs.size());
-  if (!pairDest(dest)) {
-    for (int x = 0; x < width; ++x) {
-      const Pair& p = pairs[x / 2];
-      const Pair& q = pairs[x / 2 + 1 < P ? x / 2 + 1 : x / 2];
-      const bool odd = x & 1;
-      putPixel(o, dest, odd ? p.y1 : p.y0, odd ? (p.cb + q.cb + 1) >> 1 : p.cb, odd ? (p.cr + q.cr + 1) >> 1 : p.cr,
-               alpha ? (odd ? p.a1 : p.a0) : -1, vs, opaque);
-    }
-    return o;
-  }
-  if (dest == kVarnoPixelv210) {
-    std::vector<uint32_t> s;
-    for (const Pair& p : pairs) s.insert(s.end(), {uint32_t(p.cb), uint32_t(p.y0), uint32_t(p.cr), uint32_t(p.y1)});
-    for (size_t i = 0; i < s.size(); i += 3)
-      le32(o, s[i] | (i + 1 < s.size() ? s[i + 1] << 10 : 0) | (i + 2 < s.size() ? s[i + 2] << 20 : 0));
-    return o;
-  }
-  for (const Pair& p : pairs) {
-    const auto b = [](int v) { return uint8_t(v >> 2); };
-    switch (dest) {
-      case kVarnoPixel2vuy: o.insert(o.end(), {b(p.cb), b(p.y0), b(p.cr), b(p.y1)}); break;
-      case kVarnoPixelyuvs: o.insert(o.end(), {b(p.y0), b(p.cb), b(p.y1), b(p.cr)}); break;
-      case kVarnoPixelUYVY: o.insert(o.end(), {b(p.y0), b(p.cr), b(p.y1), b(p.cb)}); break;
-      case kVarnoPixelv216: case kVarnoPixelY216: {
-        const int s = dest == kVarnoPixelv216 ? 6 : 4;
-        for (int v : {p.cb, p.y0, p.cr, p.y1}) le16(o, uint32_t(v) << s);
-        break;
-      }
-      default: ADD_FAILURE() << "not a pair destination of the family: " << dest;
-    }
-  }
-  return o;
-}
 
 // ---------------------------------------------------------------------------
 // Decoding.
@@ -218,17 +63,6 @@ int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(
 std::string nameOf(int route) {
   const RoutineName& n = kRoutineNames[size_t(route)];
   return std::string(n.text, strnlen(n.text, sizeof n.text));
-}
-
-std::vector<uint8_t> expectedFrame(int route, const FrameSamples& pic, int32_t vs, uint32_t opaque) {
-  const Route& p = kRoutes[route];
-  std::vector<uint8_t> out;
-  for (int y = 0; y < pic.height; ++y) {
-    const std::vector<uint8_t> row =
-        expectedRow(p.d().code, p.k().alpha, pairsOf(pic, y), pic.width, vs, opaque);
-    out.insert(out.end(), row.begin(), row.end());
-  }
-  return out;
 }
 
 // A frame of raw rows, each row the given pairs.
@@ -254,107 +88,6 @@ std::vector<uint8_t> firstPixel(Kind k, uint32_t dest, const Pair& p, const Opti
   EXPECT_EQ(d.result, 0);
   const size_t n = pairDest(dest) ? d.rows.size() : d.rows.size() / 2;
   return {d.rows.begin(), d.rows.begin() + std::ptrdiff_t(n)};
-}
-
-// ---------------------------------------------------------------------------
-// Every routine.
-
-// Every routine of the family, both kinds and both scans: random pictures,
-// coded, raw and mixed, top-down and bottom-up, under every weight set,
-// decode to the reference's bytes; every routine reads exactly the frame's
-// bits (alpha too where it drops it), writes exactly its stored rows, and
-// predicts nothing from what its line buffer held before. The alpha-dropping
-// routines run in the smaller line buffer of the kind without alpha.
-TEST(YCbCr10_422Routines, EveryRoutineWritesTheReferenceBytes) {
-  std::mt19937 rng(10);
-  const int sizes[][2] = {{7, 4}, {1, 3}, {2, 2}, {16, 3}, {5, 5}};
-  const int32_t standards[] = {0, 1, 2, 3, -1};
-  for (int route = kFamily.first; route < kFamily.first + kFamily.count; ++route) {
-    const Route& p = kRoutes[route];
-    ASSERT_NE(scalarRoutine(route), nullptr) << nameOf(route);
-    const bool dropsAlpha = p.k().alpha && !p.d().alphaSlot;
-    for (int i = 0; i < 5; ++i) {
-      const int w = sizes[i][0], h = sizes[i][1];
-      const FrameSamples pic = i == 3 ? test::naturalSamples(p.kind, w, h, rng()) : test::randomSamples(p.kind, w, h, rng);
-      FrameLayout layout;
-      layout.scan = p.scan;
-      // All coded, all raw, or mixed.
-      for (int y = 0; y < h; ++y)
-        layout.rows.push_back(i % 3 == 1 || (i % 3 == 2 && rng() % 2) ? RowCoding::Raw : RowCoding::Coded);
-      const EncodedFrame f = test::encodeFrame(pic, layout);
-      Options o;
-      o.rowSign = i % 2 ? -1 : 1;
-      o.videoStandard = standards[i];
-      o.lineMisalign = size_t(i % 4);
-      const Decoded d = run(route, w, h, f, o, dropsAlpha);
-      ASSERT_EQ(d.result, 0) << nameOf(route) << " " << w << "x" << h;
-      EXPECT_EQ(d.rows, expectedFrame(route, pic, o.videoStandard, 1)) << nameOf(route) << " " << w;
-      EXPECT_EQ(d.position(), f.bitsEnd) << nameOf(route);
-      EXPECT_EQ(d.stray, 0u) << nameOf(route);
-    }
-  }
-}
-
-// A raw row and a coded row with the same samples give the same bytes, in
-// every row position; with a stream alpha that no slot takes, any alpha
-// gives the bytes of the kind without alpha.
-TEST(YCbCr10_422Routines, RawAndCodedRowsAndDroppedAlphaAgree) {
-  std::mt19937 rng(4);
-  for (int route = kFamily.first; route < kFamily.first + kFamily.count; ++route) {
-    const Route& p = kRoutes[route];
-    const int w = 9, h = 4;
-    const FrameSamples pic = test::naturalSamples(p.kind, w, h, rng());
-    FrameLayout coded, raw;
-    coded.scan = raw.scan = p.scan;
-    raw.rows.assign(size_t(h), RowCoding::Raw);
-    coded.rawWhenShorter = false;
-    const bool dropsAlpha = p.k().alpha && !p.d().alphaSlot;
-    const Decoded c = run(route, w, h, test::encodeFrame(pic, coded), {}, dropsAlpha);
-    const Decoded r = run(route, w, h, test::encodeFrame(pic, raw), {}, dropsAlpha);
-    ASSERT_EQ(c.result, 0) << nameOf(route);
-    ASSERT_EQ(r.result, 0) << nameOf(route);
-    EXPECT_EQ(c.rows, r.rows) << nameOf(route);
-    if (dropsAlpha) {
-      FrameSamples plain(kPlain, w, h);
-      for (int y = 0; y < h; ++y)
-        for (int u = 0; u < plain.units(); ++u)
-          for (int s : {0, 1, 2, 3}) plain.at(y, u, s) = pic.at(y, u, kYCbCrOf[s]);
-      const Decoded q = run(routeOf(kPlain, p.scan, p.d().code), w, h, test::encodeFrame(plain, coded));
-      EXPECT_EQ(c.rows, q.rows) << nameOf(route);
-      if (p.scan == Scan::Progressive) {
-        EXPECT_EQ(c.line, q.line) << nameOf(route);
-      }
-    }
-  }
-}
-
-// The '_' routines fill from the low byte of opaqueAlpha; 'v408' and 'VUYA'
-// take the transparent 16 every other stream kind gives them.
-TEST(YCbCr10_422Routines, FillsFollowTheLowByteOfOpaqueAlpha) {
-  std::mt19937 rng(6);
-  for (int route = kFamily.first; route < kFamily.first + kFamily.count; ++route) {
-    const Route& p = kRoutes[route];
-    if (p.k().alpha || !p.d().alphaSlot) continue;
-    const FrameSamples pic = test::randomSamples(p.kind, 5, 2, rng);
-    FrameLayout layout;
-    layout.scan = p.scan;
-    const EncodedFrame f = test::encodeFrame(pic, layout);
-    for (uint32_t opaque : {0u, 2u, 0x100u, 0x80u}) {
-      Options o;
-      o.viaEntry = false;
-      o.opaqueAlpha = opaque;
-      const Decoded d = run(route, 5, 2, f, o);
-      ASSERT_EQ(d.result, 0);
-      EXPECT_EQ(d.rows, expectedFrame(route, pic, 0, opaque)) << nameOf(route) << " " << opaque;
-    }
-  }
-  const Pair grey{502, 512, 502, 512};
-  Options transparent;
-  transparent.viaEntry = false;
-  transparent.opaqueAlpha = 0;
-  EXPECT_EQ(firstPixel(kPlain, kVarnoPixelv408, grey, transparent), (std::vector<uint8_t>{128, 125, 128, 16}));
-  EXPECT_EQ(firstPixel(kPlain, kVarnoPixelVUYA, grey, transparent), (std::vector<uint8_t>{128, 128, 125, 16}));
-  EXPECT_EQ(firstPixel(kPlain, kVarnoPixelVUYA, grey), (std::vector<uint8_t>{128, 128, 125, 235}));
 }
 
 // ---------------------------------------------------------------------------
@@ -502,6 +235,19 @@ TEST(YCbCr10_422Values, FourFourFourSlots) {
   for (const auto& [a, v] : alphas)
     EXPECT_EQ(firstPixel(kAlpha, kVarnoPixelr408, {64, 512, 64, 512, a, a}), bytes({v, 0, 128, 128})) << a;
 
+  // Fills: 'v408' and 'VUYA' transparent 16, as from every other stream
+  // kind; opaque 235. Only the low byte of opaqueAlpha counts.
+  Options fill;
+  fill.viaEntry = false;
+  const std::pair<uint32_t, int> fills[] = {{0, 16}, {0x100, 16}, {1, 235}, {0x80, 235}};
+  for (const auto& [opaque, a] : fills) {
+    fill.opaqueAlpha = opaque;
+    EXPECT_EQ(firstPixel(kPlain, kVarnoPixelv408, {502, 512, 502, 512}, fill), bytes({128, 125, 128, a})) << opaque;
+    EXPECT_EQ(firstPixel(kPlain, kVarnoPixelVUYA, {502, 512, 502, 512}, fill), bytes({128, 128, 125, a})) << opaque;
+    EXPECT_EQ(firstPixel(kPlain, kVarnoPixelr408, {502, 512, 502, 512}, fill),
+              bytes({a == 16 ? 0 : 255, 109, 128, 128})) << opaque;
+  }
+
   // 'V416': 16-bit scale, video-range alpha.
   EXPECT_EQ(firstPixel(kAlpha, kVarnoPixelV416, {1023, 0, 1023, 512, 940, 940}),
             bytes({0x00, 0x80, 0x00, 0x00, 0xC0, 0xFF, 0x00, 0xEB}));
@@ -540,17 +286,27 @@ TEST(YCbCr10_422Values, FourTwoTwoLayouts) {
   EXPECT_EQ(firstPixel(kAlpha, kVarnoPixelY216, top), bytes({0x30, 0, 0xF0, 0x3F, 0xF0, 0x3F, 0xF0, 0x3F}));
   // 'v210' words per row: width 1 two, widths 3 and 4 three, 5 and 6 four,
   // 7 and 8 six, 50 thirty-four; the last word's unused fields are zero.
+  // The row's samples Cb, Y0, Cr, Y1, ... are 1, 2, 3, ..., so word i holds
+  // 3i + 1, 3i + 2 and 3i + 3 where the row has them.
   const std::pair<int, int> words[] = {{1, 2}, {3, 3}, {4, 3}, {5, 4}, {6, 4}, {7, 6}, {8, 6}, {50, 34}};
   for (const auto& [w, n] : words) {
     std::vector<Pair> row;
-    for (int j = 0; j < (w + 1) / 2; ++j) row.push_back({1 + 4 * j, 2 + 4 * j, 3 + 4 * j, 4 + 4 * j});
+    for (int j = 0; j < (w + 1) / 2; ++j) row.push_back({4 * j + 2, 4 * j + 1, 4 * j + 4, 4 * j + 3});
+    const uint32_t samples = 4 * uint32_t(row.size());
+    std::vector<uint8_t> want;
+    for (uint32_t i = 0; i < uint32_t(n); ++i) {
+      uint32_t word = 0;
+      for (uint32_t f = 0; f < 3; ++f)
+        if (3 * i + f < samples) word |= (3 * i + f + 1) << (10 * f);
+      le32(want, word);
+    }
     for (Kind k : {kPlain, kAlpha}) {
       const int route = routeOf(k, Scan::Progressive, kVarnoPixelv210);
       const Decoded d = run(route, w, 2, rawFrame(k, Scan::Progressive, {row, row}), {.rowGap = 12});
       ASSERT_EQ(d.result, 0);
-      EXPECT_EQ(d.rows.size(), size_t(2 * 4 * n)) << w;
-      const std::vector<uint8_t> want = expectedRow(kVarnoPixelv210, false, row, w, 0, 1);
+      ASSERT_EQ(d.rows.size(), size_t(2 * 4 * n)) << w;
       EXPECT_EQ(std::vector<uint8_t>(d.rows.begin(), d.rows.begin() + 4 * n), want) << w;
+      EXPECT_EQ(std::vector<uint8_t>(d.rows.begin() + 4 * n, d.rows.end()), want) << w;
       EXPECT_EQ(d.stray, 0u) << w;
     }
   }
@@ -559,27 +315,27 @@ TEST(YCbCr10_422Values, FourTwoTwoLayouts) {
 // ---------------------------------------------------------------------------
 // Reading.
 
-// A stream alpha no slot takes is consumed by its codewords' lengths: the
-// picture and the read position do not depend on it, and match the routine
-// that keeps alpha.
-TEST(YCbCr10_422Reading, AlphaIsConsumedWhereItIsDropped) {
-  std::mt19937 rng(12);
-  for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
-    FrameSamples a = test::randomSamples(kAlpha, 11, 3, rng), b = a;
-    for (int y = 0; y < 3; ++y)
-      for (int u = 0; u < a.units(); ++u) b.at(y, u, 0) = uint16_t(rng() & 1023), b.at(y, u, 3) = uint16_t(rng() & 1023);
-    FrameLayout layout;
-    layout.scan = scan;
-    layout.rows = {RowCoding::Coded, RowCoding::Raw, RowCoding::Coded};
-    const EncodedFrame fa = test::encodeFrame(a, layout), fb = test::encodeFrame(b, layout);
-    const Decoded keep = run(routeOf(kAlpha, scan, kVarnoPixelb64a), 11, 3, fa);
-    const Decoded da = run(routeOf(kAlpha, scan, kVarnoPixelv216), 11, 3, fa);
-    const Decoded db = run(routeOf(kAlpha, scan, kVarnoPixelv216), 11, 3, fb);
-    EXPECT_EQ(da.rows, db.rows);
-    EXPECT_EQ(da.position(), fa.bitsEnd);
-    EXPECT_EQ(db.position(), fb.bitsEnd);
-    EXPECT_EQ(keep.position(), da.position());
+// The progressive routines that drop a stream alpha keep four samples per
+// pair and decode in the line buffer of the kind without alpha (exactly its
+// size: at width 60, 264 bytes, where six samples a pair would need 360).
+TEST(YCbCr10_422Reading, AlphaDroppingRoutinesFitTheSmallerLineBuffer) {
+  const int w = 60, h = 3;
+  const FrameSamples pic = test::naturalSamples(kAlpha, w, h, 7);
+  FrameLayout layout;
+  layout.rows = {RowCoding::Coded, RowCoding::Raw, RowCoding::Coded};
+  const EncodedFrame f = test::encodeFrame(pic, layout);
+  ASSERT_EQ(VarnoYCbCrA10bv4224ImageBufferSize(2, w), 264u);
+  int dropping = 0;
+  for (const DestInfo& d : kDests) {
+    const int route = routeOf(kAlpha, Scan::Progressive, d.code);
+    if (route < 0 || d.alphaSlot) continue;
+    ++dropping;
+    const Decoded r = run(route, w, h, f, {.lineMisalign = 3}, true);
+    EXPECT_EQ(r.result, 0) << nameOf(route);
+    EXPECT_EQ(r.rows, test::expectedRows(pic, d.code, 0, 1)) << nameOf(route);
+    EXPECT_EQ(r.position(), f.bitsEnd) << nameOf(route);
   }
+  EXPECT_EQ(dropping, 13);
 }
 
 // Every codeword 16 bits long, YCbCr10bv422 at width 2 and height 4: the
