@@ -113,6 +113,10 @@ inline constexpr BenchCase kBenchCases[] = {
     {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv210},
     {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixel32},
     {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelb64a},
+    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixelv210},
+    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixel2vuy},
+    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelv216},
+    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelb64a},
 };
 
 // A twin case runs where the twin is built.

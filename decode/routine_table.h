@@ -26,7 +26,7 @@ constexpr bool routeBuilt(const Route& r) {
     case Family::YCbCr10_444: return true;
     case Family::YCbCr8v422: return true;
     case Family::YCbCr8w422: return true;
-    case Family::YCbCr10_422: return false;
+    case Family::YCbCr10_422: return true;
   }
   return false;
 }

@@ -423,7 +423,7 @@ TEST(Dispatch, BuiltRoutinesPerFamily) {
   const Built built[] = {
       {Family::RGB8, 120, kVectorTwinsBuilt ? 4 : 0},       {Family::RGB10, 120, kVectorTwinsBuilt ? 16 : 0}, {Family::YCbCr8_444, 0, 0},
       {Family::YCbCr10_444, 0, 0},  {Family::YCbCr8v422, 2, kVectorTwinsBuilt ? 2 : 0},  {Family::YCbCr8w422, 0, 0},
-      {Family::YCbCr10_422, 0, 0},
+      {Family::YCbCr10_422, 104, 0},
   };
   for (const Built& b : built) {
     const FamilyRange r = familyRange(b.family);

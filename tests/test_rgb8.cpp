@@ -15,7 +15,7 @@
 #include "support/byte_rows.h"
 #include "support/expected_rows.h"
 #include "support/frame_encoder.h"
-#include "support/guarded_dest.h"
+#include "support/route_run.h"
 #include "varno/varno.h"
 
 namespace varno {
@@ -35,63 +35,15 @@ std::vector<uint8_t> expectedFrame(int pair, const FrameSamples& pic, uint32_t v
   return test::expectedRows(pic, kRoutes[pair].d().code, vs, opaque);
 }
 
-struct Options {
-  bool viaEntry = true;      // else the routine itself, with opaqueAlpha 1
-  int32_t rowGap = 4;        // bytes between stored rows
-  uint32_t videoStandard = 0;
-  int32_t startWord = -1;    // direct calls: the start position, else the frame's
-  uint32_t startBit = 0;
-};
+using Options = test::RouteRun;
+using Decoded = test::RouteResult;
 
-struct Decoded {
-  int32_t result = -1;
-  int32_t word = 0;
-  uint32_t bit = 0;
-  std::vector<uint8_t> rows;  // each row's stored bytes, in picture order
-  uint64_t position() const { return uint64_t(word) * 32 + bit; }
-};
-
-// Decodes frame f (header at word 0) with the routine of `pair`: through
-// VarnoRGBA8bfDecode, given the readable span the entries rely on, or
-// directly. The line buffer is exactly VarnoRGBA8bfImageBufferSize bytes,
-// filled with junk first.
-Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}) {
-  const Route& p = kRoutes[pair];
-  const int64_t stored = storedRowBytes(p.d(), w);
-  const int32_t rowBytes = int32_t(stored + o.rowGap);
-  test::GuardedDest dest(h, rowBytes);
-  std::vector<uint8_t> frame = f.bytes;
-  frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
-  std::vector<uint8_t> line(VarnoRGBA8bfImageBufferSize(p.k().alpha, w), 0x5A);
-  Decoded r;
-  uint8_t* target = dest.base();
-  void* lineBuffer = line.data();
-  if (o.viaEntry) {
-    r.result = VarnoRGBA8bfDecode(p.d().code, w, h, rowBytes, target, int32_t(o.videoStandard), &r.word, &r.bit,
-                                  frame.data(), 0, lineBuffer);
-  } else {
-    r.word = o.startWord >= 0 ? o.startWord : int32_t(f.bitsStart / 32);
-    r.bit = o.startWord >= 0 ? o.startBit : uint32_t(f.bitsStart % 32);
-    RoutineArgs a{};
-    a.width = w;
-    a.height = h;
-    a.rowBytes = rowBytes;
-    a.baseAddr = target;
-    a.videoStandard = int32_t(o.videoStandard);
-    a.wordOffset = &r.word;
-    a.bitOffset = &r.bit;
-    a.frame = frame.data();
-    a.frameEnd = frame.data() + frame.size();
-    a.lineBuffer = lineBuffer;
-    a.opaqueAlpha = 1;
-    r.result = scalarRoutine(pair)(a);
-  }
-  const size_t n = size_t(stored);
-  for (int y = 0; y < h; ++y) {
-    const std::vector<uint8_t> row = dest.row(y, n);
-    r.rows.insert(r.rows.end(), row.begin(), row.end());
-  }
-  return r;
+// Through VarnoRGBA8bfDecode, or directly; the line buffer is exactly
+// VarnoRGBA8bfImageBufferSize bytes.
+Decoded run(int pair, int w, int h, const EncodedFrame& f, Options o = {}) {
+  o.entry = VarnoRGBA8bfDecode;
+  o.lineBytes = VarnoRGBA8bfImageBufferSize(kRoutes[pair].k().alpha, w);
+  return test::runRoute(pair, w, h, f, o);
 }
 
 int pairOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }

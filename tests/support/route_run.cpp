@@ -1,0 +1,54 @@
+#include "support/route_run.h"
+
+#include <algorithm>
+
+#include "decode/dispatch.h"
+#include "decode/sizes.h"
+#include "support/guarded_dest.h"
+#include "varno/varno.h"
+
+namespace varno::test {
+
+RouteResult runRoute(int route, int w, int h, const EncodedFrame& f, const RouteRun& o) {
+  const Route& p = kRoutes[route];
+  const int64_t stored = storedRowBytes(p.d(), w);
+  const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
+  GuardedDest dest(h, rowBytes);
+  std::vector<uint8_t> frame = f.bytes;
+  frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
+  const uint32_t lineBytes = o.lineBytes ? o.lineBytes : lineBufferBytes(p.kind, uint32_t(w));
+  std::vector<uint8_t> line(o.lineMisalign + lineBytes, 0x5A);
+  RouteResult r;
+  uint8_t* target = dest.base();
+  void* lineBuffer = line.data() + o.lineMisalign;
+  if (o.viaEntry) {
+    r.result = (o.entry ? o.entry : VarnoAnyDecode)(p.d().code, w, h, rowBytes, target, o.videoStandard, &r.word,
+                                                     &r.bit, frame.data(), 0, lineBuffer);
+  } else {
+    r.word = o.startWord >= 0 ? o.startWord : int32_t(f.bitsStart / 32);
+    r.bit = o.startWord >= 0 ? o.startBit : uint32_t(f.bitsStart % 32);
+    RoutineArgs a{};
+    a.width = w;
+    a.height = h;
+    a.rowBytes = rowBytes;
+    a.baseAddr = target;
+    a.videoStandard = o.videoStandard;
+    a.wordOffset = &r.word;
+    a.bitOffset = &r.bit;
+    a.frame = frame.data();
+    a.frameEnd = frame.data() + frame.size();
+    a.lineBuffer = lineBuffer;
+    a.opaqueAlpha = o.opaqueAlpha;
+    r.result = scalarRoutine(route)(a);
+  }
+  const size_t n = size_t(stored);
+  for (int y = 0; y < h; ++y) {
+    const std::vector<uint8_t> row = dest.row(y, n);
+    r.rows.insert(r.rows.end(), row.begin(), row.end());
+  }
+  r.stray = dest.strayWrites(n);
+  r.line = std::move(line);
+  return r;
+}
+
+}  // namespace varno::test
