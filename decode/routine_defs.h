@@ -37,6 +37,8 @@ inline int32_t runTwin([[maybe_unused]] const RoutineArgs& a) {
     using Group = GroupWriterFor<kRoutes[R].kind, kRoutes[R].d().code>;
     static_assert(!std::is_void_v<Group>, "a built twin needs the group writer of its destination");
     return decodeTwin<R, RouteWriter<R>, Group>(a);
+  } else if constexpr (twinAvailable(kRoutes[R])) {
+    return decodeTwinUnits<R, RouteWriter<R>>(a);
   }
 #endif
   return DecodeErrUnsupported;

@@ -42,14 +42,20 @@ constexpr bool twinBuilt(const Route& r) {
     case Family::YCbCr8_444: return false;
     case Family::YCbCr10_444: return false;
     case Family::YCbCr8v422:
-      // The family's other ten twins leave their scalar routines' bytes but
-      // are not faster than them yet, so the entries keep the scalar ones.
+      // The family's other ten twins' groups leave their scalar routines'
+      // bytes but are not faster than them yet; those twins go unit by unit.
       return r.kind == Kind::YCbCr8bv422 && r.d().code == kVarnoPixel2vuy;
     case Family::YCbCr8w422: return false;
     case Family::YCbCr10_422: return false;
   }
   return false;
 }
+
+// The twins that answer: every twin of a built route on an SSE2 target. One
+// whose groups are not built (twinBuilt false) decodes its rows unit by unit,
+// as its scalar routine does, under the twin's own checks and results, so a
+// call that asks for the vector routine never fails for want of one.
+constexpr bool twinAvailable(const Route& r) { return kVectorTwinsBuilt && r.twin && routeBuilt(r); }
 
 // Each route's routine and twin, null where not built (or where the route
 // has no twin).

@@ -448,6 +448,28 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   return pending;
 }
 
+// The policy of a vector twin whose destination has no group writer yet:
+// every unit one at a time, as its scalar routine, with the twin's own
+// check-2 result. Its checker is the twin's too (decodeTwinUnits).
+template <Kind K>
+struct TwinUnitRows {
+  static constexpr bool kEnabled = false;
+  static constexpr int32_t kOutputRangeResult = outputRangeResult(K, true);
+  TwinUnitRows(const RoutineArgs&, uint32_t) {}
+};
+
+// A vector twin without groups: the twin's argument check, then the rows
+// unit by unit. Same bytes and read position as the scalar routine, and the
+// twin's own results.
+template <int P, class W>
+int32_t decodeTwinUnits(const RoutineArgs& a) {
+  constexpr Route p = kRoutes[P];
+  static_assert(p.twin, "the route has no vector twin");
+  const int32_t r = checkRoutine(p, true, a);
+  if (r >= 1 && r <= 15) return r;
+  return decodeRows<p.kind, p.scan, W, TwinUnitRows<p.kind>>(a, W::context(a), r, kTwinNames[P].c_str());
+}
+
 // A scalar decode routine: the argument check of its pair, then the rows.
 template <int P, class W>
 int32_t decodeRoutine(const RoutineArgs& a) {

@@ -420,10 +420,13 @@ TEST(Dispatch, BuiltRoutinesPerFamily) {
     int scalar;
     int twins;
   };
+  // Every twin of a built route answers (unit by unit where its groups are
+  // not built yet).
+  const int t = kVectorTwinsBuilt ? 1 : 0;
   const Built built[] = {
-      {Family::RGB8, 120, kVectorTwinsBuilt ? 4 : 0},       {Family::RGB10, 120, kVectorTwinsBuilt ? 16 : 0}, {Family::YCbCr8_444, 0, 0},
-      {Family::YCbCr10_444, 0, 0},  {Family::YCbCr8v422, 2, kVectorTwinsBuilt ? 2 : 0},  {Family::YCbCr8w422, 0, 0},
-      {Family::YCbCr10_422, 104, 0},
+      {Family::RGB8, 120, 4 * t},         {Family::RGB10, 120, 16 * t},     {Family::YCbCr8_444, 0, 0},
+      {Family::YCbCr10_444, 104, 28 * t}, {Family::YCbCr8v422, 104, 12 * t}, {Family::YCbCr8w422, 2, 0},
+      {Family::YCbCr10_422, 104, 20 * t},
   };
   for (const Built& b : built) {
     const FamilyRange r = familyRange(b.family);
