@@ -45,10 +45,8 @@ OSErr FrameLoader::proc(Ptr* dataP, long bytesNeeded, long refCon) {
 
 // ---- HostDriver ---------------------------------------------------------------
 
-namespace {
-
 // One frame between BeginBand and EndBand: its records and destination.
-struct FrameInFlight {
+struct HostDriver::Slot {
   CodecDecompressParams params{};
   ImageSubCodecDecompressRecord record{};
   std::unique_ptr<uint8_t[]> userRecord;
@@ -56,8 +54,6 @@ struct FrameInFlight {
   uint8_t* picture = nullptr;
   size_t pictureBytes = 0;
 };
-
-}  // namespace
 
 HostDriver::HostDriver(HostSettings settings) : settings_(settings) {}
 
@@ -116,22 +112,28 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
   loaders_.clear();
   loaders_.reserve(frames.size());
 
+  while (slots_.size() < batch) {
+    auto slot = std::make_unique<Slot>();
+    slot->userRecord.reset(new uint8_t[size_t(std::max(recordBytes, 1))]);
+    slot->destination.reset(new uint8_t[pictureBytes + 16 + settings_.misalign]);
+    const auto aligned = (reinterpret_cast<uintptr_t>(slot->destination.get()) + 15) & ~uintptr_t(15);
+    slot->picture = reinterpret_cast<uint8_t*>(aligned) + settings_.misalign;
+    slot->pictureBytes = pictureBytes;
+    std::memset(slot->picture, 0, pictureBytes);
+    slots_.push_back(std::move(slot));
+  }
+
   for (size_t first = 0; first < frames.size(); first += batch) {
     const size_t n = std::min(batch, frames.size() - first);
-    std::vector<FrameInFlight> flight(n);
     for (size_t j = 0; j < n; ++j) {
       const std::vector<uint8_t>& frame = frames[first + j];
-      FrameInFlight& f = flight[j];
+      Slot& f = *slots_[j];
       (*desc_)->dataSize = settings_.dataSize >= 0 ? settings_.dataSize : int32_t(frame.size());
-      f.userRecord.reset(new uint8_t[size_t(std::max(recordBytes, 1))]);
       std::memset(f.userRecord.get(), settings_.recordFill < 0 ? 0 : settings_.recordFill,
                   size_t(std::max(recordBytes, 1)));
-      f.destination.reset(new uint8_t[pictureBytes + 16 + settings_.misalign]);
-      auto aligned = (reinterpret_cast<uintptr_t>(f.destination.get()) + 15) & ~uintptr_t(15);
-      f.picture = reinterpret_cast<uint8_t*>(aligned) + settings_.misalign;
-      f.pictureBytes = pictureBytes;
-      std::memset(f.picture, 0, pictureBytes);
-
+      if (settings_.keepPictures) std::memset(f.picture, 0, pictureBytes);
+      f.params = {};
+      f.record = {};
       f.params.imageDescription = desc_;
       f.params.bufferSize = settings_.bufferSize;
       f.params.conditionFlags = codecConditionFirstBand;
@@ -157,7 +159,7 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
 
     // DrawBand of every frame that began, by selector or on the workers.
     auto draw = [&](size_t j) {
-      FrameInFlight& f = flight[j];
+      Slot& f = *slots_[j];
       results[first + j].drawBand =
           settings_.threads > 0 ? workFunction_->proc(workRefCon_, &f.record)
                                 : callComponent(ci_, kImageCodecDrawBandSelect, &f.record);
@@ -177,11 +179,11 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
     }
 
     for (size_t j = 0; j < n; ++j) {
-      FrameInFlight& f = flight[j];
+      Slot& f = *slots_[j];
       HostFrameResult& r = results[first + j];
       const int16_t bandResult = int16_t(r.beginBand != noErr ? r.beginBand : r.drawBand);
       r.endBand = callComponent(ci_, kImageCodecEndBandSelect, &f.record, bandResult, 0);
-      r.picture.assign(f.picture, f.picture + f.pictureBytes);
+      if (settings_.keepPictures) r.picture.assign(f.picture, f.picture + f.pictureBytes);
     }
   }
   return results;

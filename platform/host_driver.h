@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/component_services.h"
@@ -61,6 +62,7 @@ struct HostSettings {
   int threads = 0;             // 0: DrawBand by selector; else the work function on this many threads
   int inFlight = 1;            // frames between BeginBand and EndBand at once
   uint32_t accuracy = codecNormalQuality;
+  bool keepPictures = true;    // copy each destination into the results (else reuse, uncleared)
 };
 
 struct HostFrameResult {
@@ -73,7 +75,7 @@ struct HostFrameResult {
 class HostDriver {
  public:
   explicit HostDriver(HostSettings settings);
-  ~HostDriver();
+  ~HostDriver();  // Close
   HostDriver(const HostDriver&) = delete;
   HostDriver& operator=(const HostDriver&) = delete;
 
@@ -102,6 +104,8 @@ class HostDriver {
   std::vector<OSType> offered_;
   OSType destination_ = 0;
   std::vector<FrameLoader> loaders_;
+  struct Slot;
+  std::vector<std::unique_ptr<Slot>> slots_;  // per frame in flight: record and destination, reused
   const FrameLoader* lastLoader_ = nullptr;
 };
 
