@@ -220,6 +220,13 @@ class BandFixture : public ComponentBand {
     rowBytes = dest == kV210 || varno::destIndex(dest) < 0 ? 4 * 8 * width : rowBytesFor(dest, width, 0);
     picture.assign(size_t(rowBytes) * size_t(height) + 16, 0);
   }
+  // The description without its stream-format extension.
+  void dropStreamFormat() {
+    DisposeHandle(reinterpret_cast<Handle>(desc));
+    desc = vp::newImageDescription(0, 32, 8);
+    (*desc)->dataSize = int32_t(frame.size());
+    p.imageDescription = desc;
+  }
   struct Frame {
     std::vector<uint8_t> bytes;
     vp::ImageSubCodecDecompressRecord drp{};
@@ -248,6 +255,8 @@ class BandFixture : public ComponentBand {
   std::vector<std::unique_ptr<Frame>> records;
 };
 
+constexpr int32_t kSqLStatus = 1;  // stands for what sqL answers without the extension
+
 // BeginBand's refusals in their order: each spoils one thing more than the
 // next case needs.
 TEST_F(BandFixture, BeginBandStatusesInOrder) {
@@ -255,9 +264,10 @@ TEST_F(BandFixture, BeginBandStatusesInOrder) {
     const char* name;
     void (*spoil)(BandFixture&, Frame&);
     int32_t status;
+    bool recordUntouched = false;  // refused before the record may be written
   } cases[] = {
-      {"null description", [](BandFixture& t, Frame&) { t.p.imageDescription = nullptr; }, -50},
-      {"null user record", [](BandFixture&, Frame& r) { r.drp.userDecompressRecord = nullptr; }, -50},
+      {"null description", [](BandFixture& t, Frame&) { t.p.imageDescription = nullptr; }, -50, true},
+      {"null user record", [](BandFixture&, Frame& r) { r.drp.userDecompressRecord = nullptr; }, -50, true},
       {"null codecData", [](BandFixture&, Frame& r) { r.drp.codecData = nullptr; }, -50},
       {"copy not allocated",
        [](BandFixture& t, Frame& r) {
@@ -276,22 +286,16 @@ TEST_F(BandFixture, BeginBandStatusesInOrder) {
        -50},
       {"no stream-format extension, bad bytes 4-15",
        [](BandFixture& t, Frame&) {
-         DisposeHandle(reinterpret_cast<Handle>(t.desc));
-         t.desc = vp::newImageDescription(0, 32, 8);
-         (*t.desc)->dataSize = int32_t(t.frame.size());
-         t.p.imageDescription = t.desc;
+         t.dropStreamFormat();
          t.frame[5] ^= 1;
        },
        -19},
       {"no stream-format extension",
        [](BandFixture& t, Frame&) {
-         DisposeHandle(reinterpret_cast<Handle>(t.desc));
-         t.desc = vp::newImageDescription(0, 32, 8);
-         (*t.desc)->dataSize = int32_t(t.frame.size());
-         t.p.imageDescription = t.desc;
+         t.dropStreamFormat();
          t.frame[0] = 'X';
        },
-       -2096 /* filled in below from sqL */},
+       kSqLStatus},
       {"first word", [](BandFixture& t, Frame&) { t.frame[0] = 'X'; }, -19},
       {"frame under 20 bytes", [](BandFixture& t, Frame&) { (*t.desc)->dataSize = 19; }, -19},
       {"pair", [](BandFixture& t, Frame&) { t.p.dstPixMap.pixelFormat = 24; }, -8972},
@@ -302,18 +306,18 @@ TEST_F(BandFixture, BeginBandStatusesInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     prepare(Kind::RGB8bf, Scan::Progressive, 32, 32, 8);
-    // A record of stray bytes, but for the one BeginBand must not touch.
-    Frame& r = newFrame(c.status == -50 && c.name[5] == 'd' ? 0 : 0xAB);
+    // A record of stray bytes, but where BeginBand must not touch it.
+    Frame& r = newFrame(c.recordUntouched ? 0 : 0xAB);
     c.spoil(*this, r);
     int32_t expected = c.status;
-    if (expected == -2096) {
+    if (expected == kSqLStatus) {
       Handle h = nullptr;
       expected = sqL(desc, &h);
       ASSERT_NE(expected, 0);
     }
     EXPECT_EQ(begin(r), expected);
     vp::clearFailures();
-    if (c.status != -50) {
+    if (!c.recordUntouched) {
       EXPECT_EQ(r.f()->lineBuffer, nullptr);
       EXPECT_EQ(r.f()->poolSlot, -1);
     }
