@@ -155,7 +155,10 @@ int main(int argc, char** argv) {
         varno::bench::decodeBenchFrame(b, per[size_t(t)].dest.data(), per[size_t(t)].line.data());
       });
       const double host = hostFramesPerSecond(b, o.threads, o.frames);
-      std::printf("%-14s %-5s %10.1f %10.1f %7.2fx\n", kind.c_str(), dest.c_str(), entry, host, host / entry);
+      if (host == 0)
+        std::printf("%-14s %-5s %10.1f %10s\n", kind.c_str(), dest.c_str(), entry, "refused");
+      else
+        std::printf("%-14s %-5s %10.1f %10.1f %7.2fx\n", kind.c_str(), dest.c_str(), entry, host, host / entry);
     }
     return 0;
   }
