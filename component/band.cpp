@@ -111,7 +111,7 @@ ComponentResult claimLineBuffer(const ComponentDescriptor& d, CodecInstance* s, 
                                 int16_t pixelSize, Kind kind, Scan scan) {
   const uint32_t need = uint32_t(int32_t(pixelSize >> 3) * (f->width + 4));
   const uint32_t own = scan == Scan::Progressive ? lineBufferBytes(kind, uint32_t(f->width)) : 0;
-  if (need <= d.inlineLineBufferBytes && own <= d.inlineLineBufferBytes) {
+  if (need <= d.inlineLineBufferBytes && own <= d.inlineAreaBytes) {
     f->lineBuffer = align16(reinterpret_cast<char*>(f + 1));
     f->poolSlot = -1;
     return noErr;

@@ -20,16 +20,16 @@ struct FrameDecompressRecord {
   char* lineBuffer;     // 16-aligned, inside the inline area or a slot; null when none
   char* frameCopy;      // the frame gathered through a data-loading procedure, or null
   int32_t frameBytes;   // readable bytes of the frame
-  // The inline line-buffer area follows: the component's inline bytes plus
-  // 15, so that its 16-aligned start holds them wherever the host put the
-  // record.
+  // The inline line-buffer area follows: the component's inline area plus
+  // 15 bytes, so that its 16-aligned start holds the area wherever the host
+  // put the record.
 };
 
 inline constexpr uint32_t kInlineAreaSlack = 15;
 
 // Bytes of a component's per-frame record.
 constexpr int32_t frameRecordBytes(const ComponentDescriptor& d) {
-  return int32_t(sizeof(FrameDecompressRecord) + d.inlineLineBufferBytes + kInlineAreaSlack);
+  return int32_t(sizeof(FrameDecompressRecord) + d.inlineAreaBytes + kInlineAreaSlack);
 }
 
 }  // namespace varno::component

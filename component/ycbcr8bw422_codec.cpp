@@ -25,6 +25,7 @@ const ComponentDescriptor kYCbCr8bw422Codec = {
     .listHandleBytes = 16,
     .preferredSizeFormat = 0x79757675,  // 'yuvu', whatever the list
     .inlineLineBufferBytes = 4104,
+    .inlineAreaBytes = 4108,
     .decodeEntry = Entry::YCbCr8w422,
     .features = {.hostPolicy = false,
                  .registersPixelFormats = false,

@@ -86,6 +86,33 @@ TEST_F(ComponentFamilies, ListsPoolsAndSignaturesOfTheWComponent) {
   }
 }
 
+// The w component's line buffer: the inline area up to width 2048 (its own
+// kind needs 4108 bytes there, the area's room), a pool slot from 2049.
+TEST_F(ComponentFamilies, WComponentClaimsTheInlineAreaUpTo2048) {
+  for (int width : {2048, 2049}) {
+    SCOPED_TRACE(width);
+    vp::HostDriver host(settingsFor(&Qd6, Kind::YCbCr8bw422, width, 1, kYuvu));
+    ASSERT_EQ(host.start(), 0);
+    std::vector<uint8_t> frame = frameOf(Kind::YCbCr8bw422, width, 1);
+    ImageDescriptionHandle desc = describeStream(varno::streamCode(Kind::YCbCr8bw422, Scan::Progressive),
+                                                 int16_t(width), 1);
+    (*desc)->dataSize = int32_t(frame.size());
+    vp::CodecDecompressParams p{};
+    p.imageDescription = desc;
+    p.conditionFlags = vp::codecConditionFirstBand;
+    p.dstPixMap.pixelFormat = kYuvu;
+    p.dstPixMap.pixelSize = 16;
+    std::vector<uint8_t> bytes(size_t(vc::frameRecordBytes(vc::kYCbCr8bw422Codec)));
+    vp::ImageSubCodecDecompressRecord drp{};
+    drp.codecData = reinterpret_cast<vp::Ptr>(frame.data());
+    drp.userDecompressRecord = bytes.data();
+    ASSERT_EQ(vp::callComponent(host.instance(), vc::kBeginBandSelect, &p, &drp, 0), 0);
+    EXPECT_EQ(reinterpret_cast<vc::FrameDecompressRecord*>(bytes.data())->poolSlot, width == 2048 ? -1 : 0);
+    EXPECT_EQ(vp::callComponent(host.instance(), vc::kEndBandSelect, &drp, 0, 0), 0);
+    DisposeHandle(reinterpret_cast<Handle>(desc));
+  }
+}
+
 // BeginBand and DrawBand of the w component: its kind into 'yuvu' (asked
 // for as 'yuv2' too), both signature forms; other kinds and destinations
 // refused; a frame bit-identical to the family entry's, on threads too.
