@@ -15,6 +15,9 @@
 #include <vector>
 
 #include "cases.h"
+#include "platform/component_control.h"
+#include "platform/host_driver.h"
+#include "varno/components.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ using varno::bench::BenchFrame;
 struct Options {
   int threads = 1;
   int frames = 60;
+  bool host = false;
   std::string kind, dest;
 };
 
@@ -35,7 +39,10 @@ constexpr const char* kUsage =
     "                  (YCbCr8bv422, YCbCr8bv422p)\n"
     "  --dest FORMAT   only this destination, as varno/pixel_formats.h spells it\n"
     "                  (2vuy for kVarnoPixel2vuy, 32 for kVarnoPixel32)\n"
-    "  --frames F      frames each thread decodes per case (default 60)\n";
+    "  --frames F      frames each thread decodes per case (default 60)\n"
+    "  --host          decode through the generic component as a host drives it\n"
+    "                  (DrawBand on N worker threads, N frames in flight) beside\n"
+    "                  the bare entry on N threads\n";
 
 constexpr const char* kLegend =
     "columns:\n"
@@ -60,6 +67,7 @@ int parse(int argc, char** argv, Options& o) {
     if (a == "--help" || a == "-h") return 1;
     if (a == "--threads" && (v = value())) o.threads = std::max(1, std::atoi(v));
     else if (a == "--frames" && (v = value())) o.frames = std::max(1, std::atoi(v));
+    else if (a == "--host") o.host = true;
     else if (a == "--kind" && (v = value())) o.kind = v;
     else if (a == "--dest" && (v = value())) o.dest = v;
     else return 2;
@@ -92,6 +100,32 @@ struct PerThread {
   std::vector<uint8_t> frame, dest, line, copy;
 };
 
+// Frames per second through the generic component: BeginBand, DrawBand on
+// the work function's threads, EndBand, `threads` frames in flight; 0 when a
+// frame fails.
+double hostFramesPerSecond(const BenchFrame& b, int threads, int frames) {
+  namespace vp = varno::platform;
+  vp::reset();
+  vp::HostSettings settings;
+  settings.entry = &Qd_;
+  settings.width = int16_t(b.width);
+  settings.height = int16_t(b.height);
+  settings.streamFormat = varno::streamCode(b.c.kind, b.c.scan);
+  settings.destination = b.c.dest;
+  settings.rowBytes = b.rowBytes;
+  settings.threads = threads;
+  settings.inFlight = threads;
+  settings.keepPictures = false;
+  vp::HostDriver host(settings);
+  if (host.start() != 0) return 0;
+  const std::vector<std::vector<uint8_t>> batch(size_t(threads), b.frame);
+  for (const auto& r : host.decode(batch))
+    if (r.beginBand != 0 || r.drawBand != 0) return 0;
+  const auto start = Clock::now();
+  for (int f = 0; f < frames; ++f) host.decode(batch);
+  return double(frames) * threads / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +136,32 @@ int main(int argc, char** argv) {
     return p == 1 ? 0 : 2;
   }
   const bool threaded = o.threads > 1;
+  if (o.host) {
+    std::printf("varno_bench --host: 1920x1080 generated frames through the generic component, %d thread(s)\n"
+                "%-14s %-5s %10s %10s %8s\n", o.threads, "stream", "dest", "entry f/s", "host f/s", "host/entry");
+    for (const BenchCase& c : varno::bench::kBenchCases) {
+      const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
+      if (c.twin) continue;
+      if (!o.kind.empty() && kind != o.kind && kind.substr(0, kind.size() - 1) != o.kind) continue;
+      if (!o.dest.empty() && dest != o.dest) continue;
+      const BenchFrame b = varno::bench::makeBenchFrame(c);
+      std::vector<PerThread> per(size_t(o.threads));
+      for (PerThread& p : per) {
+        p.dest.assign(size_t(b.rowBytes) * size_t(b.height), 0);
+        p.line.assign(b.lineBytes, 0);
+      }
+      if (varno::bench::decodeBenchFrame(b, per[0].dest.data(), per[0].line.data()) != 0) continue;
+      const double entry = double(o.frames) * o.threads / timed(o.threads, o.frames, [&](int t) {
+        varno::bench::decodeBenchFrame(b, per[size_t(t)].dest.data(), per[size_t(t)].line.data());
+      });
+      const double host = hostFramesPerSecond(b, o.threads, o.frames);
+      if (host == 0)
+        std::printf("%-14s %-5s %10.1f %10s\n", kind.c_str(), dest.c_str(), entry, "refused");
+      else
+        std::printf("%-14s %-5s %10.1f %10.1f %7.2fx\n", kind.c_str(), dest.c_str(), entry, host, host / entry);
+    }
+    return 0;
+  }
   std::printf("varno_bench: 1920x1080 generated frames, %d thread(s), %d frame(s) per thread "
               "(--help explains the columns)\n", o.threads, o.frames);
   std::printf("%-14s %-5s %-7s %6s %8s %9s %8s %7s %7s %9s", "stream", "dest", "routine", "coded",

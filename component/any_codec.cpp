@@ -91,6 +91,8 @@ const ComponentDescriptor kAnyCodec = {
     .listHandleBytes = kListHandleBytes,
     .preferredSizeFormat = 0,
     .inlineLineBufferBytes = 16416,
+    .inlineAreaBytes = 16416,
+    .decodeEntry = Entry::Any,
     .features = {.hostPolicy = true,
                  .registersPixelFormats = true,
                  .videoStandard = true,

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "component/destination_lists.h"
+#include "decode/dispatch.h"
 #include "decode/formats.h"
 #include "platform/component_services.h"
 
@@ -29,6 +30,8 @@ struct ComponentDescriptor {
   int32_t listHandleBytes;       // bytes of the wantedPixelTypes handle
   platform::OSType preferredSizeFormat;    // preferredOffscreenPixelSize from this code; 0: the list's first
   uint32_t inlineLineBufferBytes;  // a frame needing no more uses its record's own buffer
+  uint32_t inlineAreaBytes;        // the room of that buffer, from its 16-aligned start
+  Entry decodeEntry;               // the decode entry DrawBand calls
   ComponentFeatures features;
 };
 

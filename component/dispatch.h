@@ -63,11 +63,11 @@ inline constexpr int16_t kGetCodecInfoSelect = 0x000;
 inline constexpr int16_t kGetCompressedImageSizeSelect = 0x008;
 inline constexpr int16_t kRequestGammaLevelSelect = 0x028;
 inline constexpr int16_t kGetSourceDataGammaLevelSelect = 0x029;
-inline constexpr int16_t kPreflightSelect = 0x200;
-inline constexpr int16_t kInitializeSelect = 0x201;
-inline constexpr int16_t kBeginBandSelect = 0x202;
-inline constexpr int16_t kDrawBandSelect = 0x203;
-inline constexpr int16_t kEndBandSelect = 0x204;
+inline constexpr int16_t kPreflightSelect = platform::kImageCodecPreflightSelect;
+inline constexpr int16_t kInitializeSelect = platform::kImageCodecInitializeSelect;
+inline constexpr int16_t kBeginBandSelect = platform::kImageCodecBeginBandSelect;
+inline constexpr int16_t kDrawBandSelect = platform::kImageCodecDrawBandSelect;
+inline constexpr int16_t kEndBandSelect = platform::kImageCodecEndBandSelect;
 inline constexpr int16_t kQueueStartingSelect = 0x205;
 inline constexpr int16_t kQueueStoppingSelect = 0x206;
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "component/band.h"
 #include "component/descriptor.h"
 #include "component/dispatch.h"
 #include "component/instance.h"
@@ -22,7 +23,6 @@ using platform::Ptr;
 
 inline constexpr ComponentResult kQuickTimeTooOld = -2093;  // the version query failed
 inline constexpr ComponentResult kListTooLong = -110;
-inline constexpr ComponentResult kNotBuiltYet = -4;         // unimpErr
 
 ComponentResult componentOpen(const ComponentDescriptor& d, ComponentInstance self);
 ComponentResult componentClose(CodecInstance* s);
@@ -34,6 +34,16 @@ ComponentResult componentRequestGammaLevel(CodecInstance* s, Fixed srcGamma, Fix
 ComponentResult componentGetSourceDataGammaLevel(CodecInstance* s, Fixed* sourceDataGammaLevel);
 ComponentResult componentPreflight(const ComponentDescriptor& d, CodecInstance* s,
                                    CodecDecompressParams* p);
+
+ComponentResult componentInitialize(CodecInstance* s, ImageSubCodecDecompressCapabilities* cap,
+                                    int32_t recordBytes);
+ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* s, CodecDecompressParams* p,
+                                   ImageSubCodecDecompressRecord* drp);
+ComponentResult componentDrawBand(const ComponentDescriptor& d, CodecInstance* s,
+                                  ImageSubCodecDecompressRecord* drp);
+ComponentResult componentEndBand(CodecInstance* s, ImageSubCodecDecompressRecord* drp);
+ComponentResult componentGetMPWorkFunction(CodecInstance* s, ComponentMPWorkFunctionUPP* workFunction,
+                                           void** refCon, platform::ImageCodecMPDrawBandProcPtr drawBand);
 
 // Sizes the instance's line-buffer pool for a need: grows only, keeps a
 // pool whose slots are in use, 0 or memFullErr.
@@ -63,6 +73,7 @@ ComponentResult ReserveLineBufferPool(CodecInstance* s, uint32_t need);
   ComponentResult Prefix##BeginBand(CodecInstance* s, CodecDecompressParams* p,                        \
                                     ImageSubCodecDecompressRecord* drp, int32_t flags);               \
   ComponentResult Prefix##DrawBand(CodecInstance* s, ImageSubCodecDecompressRecord* drp);              \
+  ComponentResult Prefix##MPDrawBand(void* refCon, ImageSubCodecDecompressRecord* drp);                \
   ComponentResult Prefix##EndBand(CodecInstance* s, ImageSubCodecDecompressRecord* drp, OSErr result,  \
                                   int32_t flags);                                                     \
   extern const ComponentDispatchTable& Prefix##DispatchTable;                                          \
@@ -80,8 +91,13 @@ ComponentResult ReserveLineBufferPool(CodecInstance* s, uint32_t need);
   ComponentResult Prefix##Target(CodecInstance* s, ComponentInstance target) {                         \
     return componentTarget(s, target);                                                                \
   }                                                                                                   \
-  ComponentResult Prefix##GetMPWorkFunction(CodecInstance*, ComponentMPWorkFunctionUPP*, void**) {     \
-    return kNotBuiltYet;                                                                              \
+  /* DrawBand as the base image decompressor's draw procedure: its own type. */                       \
+  ComponentResult Prefix##MPDrawBand(void* refCon, ImageSubCodecDecompressRecord* drp) {               \
+    return Prefix##DrawBand(static_cast<CodecInstance*>(refCon), drp);                                 \
+  }                                                                                                   \
+  ComponentResult Prefix##GetMPWorkFunction(CodecInstance* s, ComponentMPWorkFunctionUPP* workFunction, \
+                                            void** refCon) {                                          \
+    return componentGetMPWorkFunction(s, workFunction, refCon, &Prefix##MPDrawBand);                  \
   }                                                                                                   \
   ComponentResult Prefix##GetCodecInfo(CodecInstance* s, CodecInfo* info) {                            \
     return componentGetCodecInfo(descriptor, s, info);                                                \
@@ -100,18 +116,19 @@ ComponentResult ReserveLineBufferPool(CodecInstance* s, uint32_t need);
   ComponentResult Prefix##Preflight(CodecInstance* s, CodecDecompressParams* p) {                      \
     return componentPreflight(descriptor, s, p);                                                      \
   }                                                                                                   \
-  ComponentResult Prefix##Initialize(CodecInstance*, ImageSubCodecDecompressCapabilities*) {           \
-    return kNotBuiltYet;                                                                              \
+  ComponentResult Prefix##Initialize(CodecInstance* s, ImageSubCodecDecompressCapabilities* cap) {      \
+    return componentInitialize(s, cap, frameRecordBytes(descriptor));                                 \
   }                                                                                                   \
-  ComponentResult Prefix##BeginBand(CodecInstance*, CodecDecompressParams*,                            \
-                                    ImageSubCodecDecompressRecord*, int32_t) {                        \
-    return kNotBuiltYet;                                                                              \
+  ComponentResult Prefix##BeginBand(CodecInstance* s, CodecDecompressParams* p,                        \
+                                    ImageSubCodecDecompressRecord* drp, int32_t) {                    \
+    return componentBeginBand(descriptor, s, p, drp);                                                 \
   }                                                                                                   \
-  ComponentResult Prefix##DrawBand(CodecInstance*, ImageSubCodecDecompressRecord*) {                   \
-    return kNotBuiltYet;                                                                              \
+  ComponentResult Prefix##DrawBand(CodecInstance* s, ImageSubCodecDecompressRecord* drp) {             \
+    return componentDrawBand(descriptor, s, drp);                                                     \
   }                                                                                                   \
-  ComponentResult Prefix##EndBand(CodecInstance*, ImageSubCodecDecompressRecord*, OSErr, int32_t) {    \
-    return kNotBuiltYet;                                                                              \
+  ComponentResult Prefix##EndBand(CodecInstance* s, ImageSubCodecDecompressRecord* drp, OSErr,         \
+                                  int32_t) {                                                          \
+    return componentEndBand(s, drp);                                                                  \
   }                                                                                                   \
   namespace {                                                                                         \
   constexpr ComponentHandlers k##Prefix##Handlers = {                                                 \

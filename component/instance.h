@@ -12,9 +12,6 @@ namespace varno::component {
 // The components call the host's services by their platform names.
 using namespace varno::platform;
 
-struct CodecInstance;
-using DrawBandProc = ComponentResult (*)(CodecInstance* storage,
-                                         platform::ImageSubCodecDecompressRecord* record);
 
 inline constexpr int kPoolSlotCount = 32;
 
@@ -25,7 +22,7 @@ struct CodecInstance {
   ComponentInstance delegate;  // the base image decompressor; null until opened
   ComponentInstance target;
   Handle wantedPixelTypes;     // the 0-terminated destination list Preflight offers
-  DrawBandProc mpDrawBandProc;
+  platform::ImageCodecMPDrawBandProcPtr mpDrawBandProc;  // DrawBand, for worker threads
   Fixed sourceGamma;
   int32_t hasMMX;
   int32_t vectorAllowed;

@@ -87,14 +87,18 @@ constexpr EntryRule entryRule(Entry e) {
 }
 
 bool signatureMatches(const uint8_t* h, Signatures forms) {
-  static constexpr uint8_t kMiddle[4] = {0x0D, 0x0A, 0x00, 0x0A};
-  const bool alternatives = forms == Signatures::EachAlternative;
-  const bool word = std::memcmp(h, "Varn", 4) == 0 || (alternatives && std::memcmp(h, "Zavi", 4) == 0);
-  const bool byte8 = h[8] == 0xFF || (alternatives && h[8] == 0xAD);
-  return word && byte8 && std::memcmp(h + 4, kMiddle, 4) == 0 && std::memcmp(h + 9, "Dravlin", 7) == 0;
+  return frameSignatureMatches(h, forms == Signatures::EachAlternative, true);
 }
 
 }  // namespace
+
+bool frameSignatureMatches(const uint8_t* h, bool alternatives, bool testFirstWord) {
+  static constexpr uint8_t kMiddle[4] = {0x0D, 0x0A, 0x00, 0x0A};
+  const bool word = !testFirstWord || std::memcmp(h, "Varn", 4) == 0 ||
+                    (alternatives && std::memcmp(h, "Zavi", 4) == 0);
+  const bool byte8 = h[8] == 0xFF || (alternatives && h[8] == 0xAD);
+  return word && byte8 && std::memcmp(h + 4, kMiddle, 4) == 0 && std::memcmp(h + 9, "Dravlin", 7) == 0;
+}
 
 int streamFormatIndex(uint32_t canonicalCode) { return lookup(kStreamSorted, canonicalCode); }
 

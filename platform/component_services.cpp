@@ -18,6 +18,9 @@ struct ComponentInstanceRecord {
   Handle storage;
   ComponentInstance target;
   bool base;
+  // The base image decompressor's draw procedure for its work function.
+  ImageCodecMPDrawBandProcPtr drawProc = nullptr;
+  void* drawProcRefCon = nullptr;
 };
 
 namespace services {
@@ -216,6 +219,33 @@ ComponentResult CallComponentFunctionWithStorageProcInfo(Handle storage, Compone
       return call.misuse(paramErr);
   }
   return func->call(storage, params);
+}
+
+namespace {
+
+// The base image decompressor's work function: its reference value is the
+// base instance, which holds the draw procedure.
+ComponentResult baseWorkFunction(void* globalRefCon, ImageSubCodecDecompressRecord* drp) {
+  auto* base = static_cast<ComponentInstance>(globalRefCon);
+  return base->drawProc(base->drawProcRefCon, drp);
+}
+ComponentMPWorkFunctionRecord kBaseWorkFunction = {&baseWorkFunction};
+
+}  // namespace
+
+ComponentResult ImageCodecGetBaseMPWorkFunction(ComponentInstance ci, ComponentMPWorkFunctionUPP* workFunction,
+                                                void** refCon, ImageCodecMPDrawBandProcPtr drawProc,
+                                                void* drawProcRefCon) {
+  CallScope call(Call::ImageCodecGetBaseMPWorkFunction, 0);
+  if (call.failed()) return call.finish(call.injected());
+  if (!live(ci) || !ci->base) return call.misuse(badComponentInstance);
+  // Nowhere to put the answer: the caller's fault, answered as such.
+  if (workFunction == nullptr || refCon == nullptr || drawProc == nullptr) return call.finish(paramErr);
+  ci->drawProc = drawProc;
+  ci->drawProcRefCon = drawProcRefCon;
+  *workFunction = &kBaseWorkFunction;
+  *refCon = ci;
+  return noErr;
 }
 
 // ---- Test controls ------------------------------------------------------------

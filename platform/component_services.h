@@ -214,17 +214,88 @@ struct CodecCapabilities {
   int32_t flags2;
 };
 
+// Requests of the image decompressor that the host makes.
+constexpr int16_t kImageCodecPreflightSelect = 0x200;
+constexpr int16_t kImageCodecInitializeSelect = 0x201;
+constexpr int16_t kImageCodecBeginBandSelect = 0x202;
+constexpr int16_t kImageCodecDrawBandSelect = 0x203;
+constexpr int16_t kImageCodecEndBandSelect = 0x204;
+
 constexpr int32_t codecCanAsync = 0x2000;
 constexpr int32_t codecCanAsyncWhen = 0x10000;
 constexpr uint32_t codecNormalQuality = 0x200;
 constexpr int32_t codecConditionFirstBand = 1;
 
-struct ComponentMPWorkFunctionRecord;
+constexpr OSErr eofErr = -39;
+
+// A data-loading procedure: makes bytesNeeded bytes readable at *dataP (it may
+// move *dataP); a null dataP with 0 bytes announces a new frame.
+using ICMDataProcPtr = OSErr (*)(Ptr* dataP, long bytesNeeded, long refCon);
+struct ICMDataProcRecord {
+  ICMDataProcPtr dataProc;
+  long dataRefCon;
+};
+struct ICMProgressProcRecord {
+  void* progressProc;
+  long progressRefCon;
+};
+
+// When the frame is to be shown; the components only test its presence.
+struct ICMFrameTimeRecord {
+  int64_t value;
+  int32_t scale;
+  void* base;
+  int32_t duration;
+  Fixed rate;
+  int32_t recordSize;
+  int32_t frameNumber;
+  int32_t flags;
+};
+
+// What a decompressor tells the base image decompressor at Initialize.
+struct ImageSubCodecDecompressCapabilities {
+  int32_t recordSize;            // bytes of this record the caller knows
+  int32_t decompressRecordSize;  // bytes of the decompressor's per-frame record
+  uint8_t canAsync;
+  uint8_t pad0;
+  uint16_t suggestedQueueSize;
+  uint8_t canProvideTrigger;
+  uint8_t subCodecFlushesScreen;
+  uint8_t subCodecCallsDrawBandComplete;
+  uint8_t pad1;
+  uint8_t isChildCodec;
+  uint8_t reserved0;
+  uint8_t pad2;
+  uint8_t subCodecIsMultiBufferAware;
+  uint8_t reserved1[12];
+};
+static_assert(offsetof(ImageSubCodecDecompressCapabilities, subCodecIsMultiBufferAware) == 19);
+static_assert(sizeof(ImageSubCodecDecompressCapabilities) == 32);
+
+// The base image decompressor's record of one frame.
+struct ImageSubCodecDecompressRecord {
+  Ptr baseAddr;       // lowest address of the destination
+  int32_t rowBytes;   // negative for bottom-up rows
+  Ptr codecData;      // the frame as the host holds it
+  ICMProgressProcRecord progressProcRecord;
+  ICMDataProcRecord dataProcRecord;
+  void* userDecompressRecord;  // the decompressor's per-frame record
+  uint8_t frameType;
+};
+
+// A multiprocessor draw procedure and the work function the base image
+// decompressor runs it through on worker threads.
+using ImageCodecMPDrawBandProcPtr = ComponentResult (*)(void* refCon, ImageSubCodecDecompressRecord* drp);
+struct ComponentMPWorkFunctionRecord {
+  ComponentResult (*proc)(void* globalRefCon, ImageSubCodecDecompressRecord* drp);
+};
 using ComponentMPWorkFunctionUPP = ComponentMPWorkFunctionRecord*;
-struct ICMFrameTimeRecord;
-struct ICMDataProcRecord;
-struct ImageSubCodecDecompressCapabilities;
-struct ImageSubCodecDecompressRecord;
+
+// Asks the base image decompressor for a work function that calls
+// drawProc(drawProcRefCon, record) for a frame's record.
+ComponentResult ImageCodecGetBaseMPWorkFunction(ComponentInstance ci, ComponentMPWorkFunctionUPP* workFunction,
+                                                void** refCon, ImageCodecMPDrawBandProcPtr drawProc,
+                                                void* drawProcRefCon);
 
 // The parts of the decompression request a decompressor reads and answers.
 struct CodecDecompressParams {

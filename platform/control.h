@@ -49,6 +49,7 @@ enum class Call : uint8_t {
   Calloc,
   Malloc,
   Free,
+  ImageCodecGetBaseMPWorkFunction,
   kCallCount
 };
 const char* callName(Call call);

@@ -81,6 +81,7 @@ const char* callName(Call call) {
       "calloc",
       "malloc",
       "free",
+      "ImageCodecGetBaseMPWorkFunction",
   };
   static_assert(std::size(kNames) == size_t(Call::kCallCount));
   return size_t(call) < std::size(kNames) ? kNames[size_t(call)] : "?";

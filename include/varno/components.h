@@ -20,6 +20,10 @@ typedef struct VarnoComponentParameters VarnoComponentParameters;
    decompressor. Returns the request's 32-bit status. */
 VARNO_API int32_t Qd_(VarnoComponentParameters *params, VarnoHandle storage);
 
+/* The Y'CbCr 8-bit 4:2:2 'w' decompressor component: frames of that kind
+   only, into 'yuvu' ('yuv2'); otherwise as Qd_. */
+VARNO_API int32_t Qd6(VarnoComponentParameters *params, VarnoHandle storage);
+
 /* Host-application policy, asked once per instance when it opens. */
 VARNO_API int32_t suM(void);                   /* always 0 */
 VARNO_API int32_t suX(void);                   /* 1 in a host that takes RGB destinations only */

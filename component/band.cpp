@@ -1,0 +1,253 @@
+// The band cycle of every component: BeginBand gathers a frame and fixes its
+// decode, DrawBand decodes it (also on worker threads), EndBand releases it;
+// Initialize and GetMPWorkFunction tell the base image decompressor how.
+#include "component/band.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "component/handlers.h"
+#include "decode/sizes.h"
+#include "varno/decode.h"
+#include "varno/image_description.h"
+#include "varno/pixel_formats.h"
+
+namespace varno::component {
+namespace {
+
+constexpr OSType fourCC(const char (&c)[5]) {
+  return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 |
+         uint32_t(uint8_t(c[3]));
+}
+
+constexpr OSType kV210 = fourCC("v210");
+constexpr OSType kV210Upper = fourCC("V210");
+constexpr OSType kYuvu = fourCC("yuvu");
+
+// Destinations BeginBand accepts for RGB frames; the Y'CbCr kinds take all
+// but the first two.
+constexpr OSType kRGBFrameDestinations[] = {
+    16,            fourCC("b48r"), 32,             fourCC("VRGB"), fourCC("b64a"), fourCC("L64A"),
+    fourCC("A46L"), fourCC("F10k"), fourCC("S10k"), fourCC("F210"), fourCC("S210"), fourCC("2vuy"),
+    fourCC("yuvs"), fourCC("UYVY"), kV210,          fourCC("v216"), fourCC("Y216"), fourCC("v410"),
+    fourCC("v408"), fourCC("VUYA"), fourCC("r408"), fourCC("r4fl"), fourCC("V416"), kV210Upper,
+    fourCC("uyvy"), fourCC("224V")};
+
+// Destinations with an alpha slot: there a stream's alpha is kept.
+constexpr OSType kAlphaDestinations[] = {32,             fourCC("A46L"), fourCC("L64A"), fourCC("V416"),
+                                         fourCC("VRGB"), fourCC("VUYA"), fourCC("b64a"), fourCC("r408"),
+                                         fourCC("r4fl"), fourCC("v408")};
+
+template <size_t N>
+bool contains(const OSType (&list)[N], OSType code) {
+  return std::find(std::begin(list), std::end(list), code) != std::end(list);
+}
+
+// The kind of a canonical stream code the component decodes.
+const Kind* componentKind(const ComponentDescriptor& d, uint32_t code, Scan* scan) {
+  for (const Kind& k : d.kinds) {
+    if (code == streamCode(k, Scan::Progressive)) {
+      *scan = Scan::Progressive;
+      return &k;
+    }
+    if (code == streamCode(k, Scan::Interlaced)) {
+      *scan = Scan::Interlaced;
+      return &k;
+    }
+  }
+  return nullptr;
+}
+
+bool pairAccepted(Kind k, OSType dest) {
+  const KindInfo& ki = kindInfo(k);
+  if (ki.family == Family::YCbCr8w422) return dest == kYuvu;
+  if (ki.model == Model::RGB) return contains(kRGBFrameDestinations, dest);
+  return dest != 16 && dest != fourCC("b48r") && contains(kRGBFrameDestinations, dest);
+}
+
+FrameDecompressRecord* frameOf(ImageSubCodecDecompressRecord* drp) {
+  return static_cast<FrameDecompressRecord*>(drp->userDecompressRecord);
+}
+
+char* align16(char* p) {
+  return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + 15) & ~uintptr_t(15));
+}
+
+// Gathers the frame through the data-loading procedure into a copy of
+// exactly dataSize bytes. A chunk is copied only once the procedure said its
+// bytes are there (a -39 on the last chunk counts as that).
+ComponentResult gatherFrame(ImageSubCodecDecompressRecord* drp, FrameDecompressRecord* f, int32_t dataSize,
+                            int32_t bufferSize) {
+  f->frameCopy = static_cast<char*>(platform::malloc(size_t(dataSize)));
+  if (f->frameCopy == nullptr) return memFullErr;
+  const platform::ICMDataProcRecord& proc = drp->dataProcRecord;
+  OSErr status = proc.dataProc(nullptr, 0, proc.dataRefCon);
+  Ptr read = drp->codecData;
+  char* write = f->frameCopy;
+  int32_t remaining = dataSize, chunk = bufferSize;
+  while (remaining > 0 && status == noErr) {
+    if (remaining < chunk) {
+      chunk = remaining;
+      remaining = 0;
+    } else {
+      remaining -= chunk;
+    }
+    status = proc.dataProc(&read, chunk, proc.dataRefCon);
+    if (remaining == 0 && status == platform::eofErr) status = noErr;
+    if (status != noErr) break;
+    platform::BlockMove(read, write, chunk);
+    read += chunk;
+    write += chunk;
+  }
+  return status;
+}
+
+// Chooses the frame's line buffer. The need from the destination's pixel
+// size picks the inline area or a slot; a progressive frame also needs room
+// for its own kind's line buffer, so a short inline area gives way to a
+// slot, and a slot too small for it refuses the frame.
+ComponentResult claimLineBuffer(const ComponentDescriptor& d, CodecInstance* s, FrameDecompressRecord* f,
+                                int16_t pixelSize, Kind kind, Scan scan) {
+  const uint32_t need = uint32_t(int32_t(pixelSize >> 3) * (f->width + 4));
+  const uint32_t own = scan == Scan::Progressive ? lineBufferBytes(kind, uint32_t(f->width)) : 0;
+  if (need <= d.inlineLineBufferBytes && own <= d.inlineAreaBytes) {
+    f->lineBuffer = align16(reinterpret_cast<char*>(f + 1));
+    f->poolSlot = -1;
+    return noErr;
+  }
+  const uint32_t slotSize = s->poolSlotSize;
+  if ((need > d.inlineLineBufferBytes && need > slotSize) || own > slotSize) return codecConditionErr;
+  uint32_t mask = s->poolInUseMask.load(std::memory_order_relaxed);
+  int slot;
+  do {
+    if (mask == ~uint32_t(0)) return -8977;
+    slot = std::countr_one(mask);
+  } while (!s->poolInUseMask.compare_exchange_weak(mask, mask | (uint32_t(1) << slot),
+                                                  std::memory_order_acq_rel));
+  f->poolSlot = slot;
+  f->lineBuffer = s->poolSlots[size_t(slot)];  // slots start 16-aligned
+  return noErr;
+}
+
+}  // namespace
+
+ComponentResult componentInitialize(CodecInstance* s, ImageSubCodecDecompressCapabilities* cap,
+                                    int32_t recordBytes) {
+  if (s == nullptr || cap == nullptr) return paramErr;
+  if (cap->recordSize == 0) cap->recordSize = 32;
+  cap->decompressRecordSize = recordBytes;
+  cap->canAsync = 1;
+  if (s->quickTimeVersion > 0x06FFFFFFu) cap->subCodecIsMultiBufferAware = 1;
+  return noErr;
+}
+
+ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* s, CodecDecompressParams* p,
+                                   ImageSubCodecDecompressRecord* drp) {
+  if (s == nullptr || p == nullptr || p->imageDescription == nullptr || *p->imageDescription == nullptr ||
+      drp == nullptr || drp->userDecompressRecord == nullptr)
+    return paramErr;
+  FrameDecompressRecord* f = frameOf(drp);
+  // A record the host did not clear, or one no EndBand has passed, must not
+  // name another frame's slot.
+  f->poolSlot = -1;
+  f->lineBuffer = nullptr;
+  f->frameCopy = nullptr;
+  drp->frameType = 1;
+
+  const ImageDescription& desc = **p->imageDescription;
+  const int32_t dataSize = desc.dataSize;
+  const bool loading = drp->dataProcRecord.dataProc != nullptr;
+  // A procedure asked for no bytes would never finish; without one, the
+  // frame must be there to be read.
+  if (loading && (dataSize < 0 || (p->bufferSize <= 0 && dataSize > 0))) return paramErr;
+  if (!loading && drp->codecData == nullptr) return paramErr;
+  f->frameBytes = std::max(dataSize, 0);
+  if (loading) {
+    if (const ComponentResult status = gatherFrame(drp, f, dataSize, p->bufferSize); status != noErr) {
+      platform::free(f->frameCopy);
+      f->frameCopy = nullptr;
+      return status;
+    }
+  }
+  if ((p->conditionFlags & platform::codecConditionFirstBand) == 0) return noErr;
+
+  f->destFormat = sf9(0, p->dstPixMap.pixelFormat, nullptr, uint32_t(s->pixelFormatVariant));
+  f->height = desc.height;
+  f->width = desc.width;
+
+  Handle extension = nullptr;
+  ComponentResult status = sqL(p->imageDescription, &extension);
+  if (status == noErr) DisposeHandle(extension);
+  const auto* frame = reinterpret_cast<const uint8_t*>(f->frameCopy != nullptr ? f->frameCopy : drp->codecData);
+  // Nothing is read past the frame's own bytes.
+  uint32_t code = 0;
+  if (f->frameBytes < 20) {
+    status = -19;
+  } else {
+    if (!frameSignatureMatches(frame, d.alternativeSignature, status == noErr)) status = -19;
+    code = Co(uint32_t(frame[16]) | uint32_t(frame[17]) << 8 | uint32_t(frame[18]) << 16 |
+              uint32_t(frame[19]) << 24);
+  }
+  f->wordOffset = 0;
+  f->bitOffset = 0;
+
+  Scan scan = Scan::Progressive;
+  const Kind* kind = status == noErr ? componentKind(d, code, &scan) : nullptr;
+  if (status == noErr && (kind == nullptr || !pairAccepted(*kind, f->destFormat))) status = codecConditionErr;
+  if (status == noErr) status = claimLineBuffer(d, s, f, p->dstPixMap.pixelSize, *kind, scan);
+  if (status != noErr) {
+    platform::free(f->frameCopy);
+    f->frameCopy = nullptr;
+    return status;
+  }
+  if (kindInfo(*kind).alpha && contains(kAlphaDestinations, f->destFormat)) p->dstPixMap.cmpCount = 4;
+  return noErr;
+}
+
+ComponentResult componentDrawBand(const ComponentDescriptor& d, CodecInstance* s,
+                                  ImageSubCodecDecompressRecord* drp) {
+  if (s == nullptr || drp == nullptr || drp->codecData == nullptr || drp->baseAddr == nullptr ||
+      drp->userDecompressRecord == nullptr)
+    return codecConditionErr;
+  const FrameDecompressRecord* f = frameOf(drp);
+  if (f->lineBuffer == nullptr) return codecConditionErr;
+  const void* frame = f->frameCopy != nullptr ? f->frameCopy : drp->codecData;
+  uint32_t flags = 0;
+  if (s->hasMMX != 0 && s->vectorAllowed != 0) flags = s->hasSSE != 0 ? DecodeFlagVector | DecodeFlagSSE : DecodeFlagVector;
+  if (s->extraDecodeFlag != 0) flags |= 4;
+  if (f->destFormat == kV210 || f->destFormat == kV210Upper) {
+    // A row shorter than the layout's stored row: refused before any write.
+    if (storedRowBytes(kDests[size_t(destIndex(kV210))], f->width) > drp->rowBytes) return -2034;
+  }
+  int32_t wordOffset = f->wordOffset;
+  uint32_t bitOffset = uint32_t(f->bitOffset);
+  const EntryCall call{f->destFormat, f->width, f->height, drp->rowBytes, drp->baseAddr,
+                       s->videoStandard.load(std::memory_order_relaxed), &wordOffset, &bitOffset, frame,
+                       size_t(f->frameBytes), flags, f->lineBuffer};
+  return runEntry(d.decodeEntry, call) == 0 ? noErr : codecConditionErr;
+}
+
+ComponentResult componentEndBand(CodecInstance* s, ImageSubCodecDecompressRecord* drp) {
+  if (s == nullptr || drp == nullptr || drp->userDecompressRecord == nullptr) return paramErr;
+  FrameDecompressRecord* f = frameOf(drp);
+  if (f->frameCopy != nullptr) {
+    platform::free(f->frameCopy);
+    f->frameCopy = nullptr;
+  }
+  // Only a slot index releases a slot: any other value is no claim of ours.
+  if (f->poolSlot >= 0 && f->poolSlot < kPoolSlotCount)
+    s->poolInUseMask.fetch_and(~(uint32_t(1) << f->poolSlot), std::memory_order_acq_rel);
+  f->poolSlot = -1;
+  f->lineBuffer = nullptr;
+  return noErr;
+}
+
+ComponentResult componentGetMPWorkFunction(CodecInstance* s, ComponentMPWorkFunctionUPP* workFunction,
+                                           void** refCon, platform::ImageCodecMPDrawBandProcPtr drawBand) {
+  if (s == nullptr) return paramErr;
+  if (s->mpDrawBandProc == nullptr) s->mpDrawBandProc = drawBand;
+  return platform::ImageCodecGetBaseMPWorkFunction(s->delegate, workFunction, refCon, s->mpDrawBandProc, s);
+}
+
+}  // namespace varno::component

@@ -1,0 +1,43 @@
+// The Y'CbCr 8-bit 4:2:2 'w' decompressor component.
+#include "component/ycbcr8bw422_codec.h"
+
+#include "varno/components.h"
+
+namespace varno::component {
+namespace {
+
+constexpr Kind kKinds[] = {Kind::YCbCr8bw422};
+
+// Its own kind gets 'yuvu' then 'yuv2'; every other stream format an empty list.
+constexpr KindLists kLists[] = {
+    {Kind::YCbCr8bw422, {"yuvu yuv2", "yuvu yuv2", "yuvu yuv2"}},
+};
+static_assert(validLists(kLists));
+
+}  // namespace
+
+const ComponentDescriptor kYCbCr8bw422Codec = {
+    .kinds = kKinds,
+    .alternativeSignature = true,
+    .codecInfoId = 21292,
+    .version = 0x280,
+    .lists = kLists,
+    .listHandleBytes = 16,
+    .preferredSizeFormat = 0x79757675,  // 'yuvu', whatever the list
+    .inlineLineBufferBytes = 4104,
+    .inlineAreaBytes = 4108,
+    .decodeEntry = Entry::YCbCr8w422,
+    .features = {.hostPolicy = false,
+                 .registersPixelFormats = false,
+                 .videoStandard = false,
+                 .listConditions = false,
+                 .listLengthLimit = false},
+};
+
+}  // namespace varno::component
+
+VARNO_DEFINE_COMPONENT_HANDLERS(YCbCr8bw422Codec, kYCbCr8bw422Codec)
+
+extern "C" VARNO_API int32_t Qd6(VarnoComponentParameters* params, VarnoHandle storage) {
+  return varno::component::dispatchRequest(varno::component::YCbCr8bw422CodecDispatchTable, params, storage);
+}
