@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "decode/sizes.h"
 #include "varno/decode.h"
 
 namespace varno {
@@ -64,29 +65,42 @@ const FamilyRoutines& familyRoutines(Family f) {
   return kRoutinesRGB8;
 }
 
+// Which FrameSignature forms an entry accepts: the first form only (the
+// 10-bit entries), or also "Zavi" for the first word and AD for byte 8, each
+// alternative on its own.
+enum class Signatures : uint8_t { FirstOnly, EachAlternative };
+
+// What sets the entries apart; everything else is one procedure. The stream
+// formats an entry accepts are its family's canonical codes and whatever `Co`
+// maps onto them.
 struct EntryRule {
-  bool generic;
+  bool generic;  // every stream format, no family test
   Family family;
-  bool alternativeSignature;  // accepts "Zavi" and byte 8 = AD
-  bool readsFlags;
+  Signatures signatures;
+  bool readsFlags;  // the w entry's kind has no twins: its flags are never read
+  // With frameData off a 4-byte boundary, a bit index that the alignment
+  // carries past 32 moves the aligned frame one word on instead.
+  bool foldsBitOffset;
 };
 
 constexpr EntryRule entryRule(Entry e) {
+  using enum Signatures;
   switch (e) {
-    case Entry::Any: return {true, Family::RGB8, true, true};
-    case Entry::RGB8: return {false, Family::RGB8, true, true};
-    case Entry::RGB10: return {false, Family::RGB10, false, true};
-    case Entry::YCbCr8_444: return {false, Family::YCbCr8_444, true, true};
-    case Entry::YCbCr10_444: return {false, Family::YCbCr10_444, false, true};
-    case Entry::YCbCr8v422: return {false, Family::YCbCr8v422, true, true};
-    case Entry::YCbCr8w422: return {false, Family::YCbCr8w422, true, false};
-    case Entry::YCbCr10_422: return {false, Family::YCbCr10_422, false, true};
+    case Entry::Any: return {true, Family::RGB8, EachAlternative, true, true};
+    case Entry::RGB8: return {false, Family::RGB8, EachAlternative, true, true};
+    case Entry::RGB10: return {false, Family::RGB10, FirstOnly, true, false};
+    case Entry::YCbCr8_444: return {false, Family::YCbCr8_444, EachAlternative, true, false};
+    case Entry::YCbCr10_444: return {false, Family::YCbCr10_444, FirstOnly, true, false};
+    case Entry::YCbCr8v422: return {false, Family::YCbCr8v422, EachAlternative, true, false};
+    case Entry::YCbCr8w422: return {false, Family::YCbCr8w422, EachAlternative, false, false};
+    case Entry::YCbCr10_422: return {false, Family::YCbCr10_422, FirstOnly, true, false};
   }
-  return {true, Family::RGB8, true, true};
+  return {true, Family::RGB8, EachAlternative, true, true};
 }
 
-bool signatureMatches(const uint8_t* h, bool alternatives) {
+bool signatureMatches(const uint8_t* h, Signatures forms) {
   static constexpr uint8_t kMiddle[4] = {0x0D, 0x0A, 0x00, 0x0A};
+  const bool alternatives = forms == Signatures::EachAlternative;
   const bool word = std::memcmp(h, "Varn", 4) == 0 || (alternatives && std::memcmp(h, "Zavi", 4) == 0);
   const bool byte8 = h[8] == 0xFF || (alternatives && h[8] == 0xAD);
   return word && byte8 && std::memcmp(h + 4, kMiddle, 4) == 0 && std::memcmp(h + 9, "Dravlin", 7) == 0;
@@ -135,6 +149,18 @@ RoutineRef findRoutine(std::string_view name) {
   return {};
 }
 
+namespace {
+
+// The furthest word index a decode of the pair from startWord can hand back:
+// reads, and so the position, stay within the kind's readable span.
+int64_t furthestWord(int pair, const EntryCall& c, int64_t startWord) {
+  if (c.width < 1 || c.height < 1) return startWord;  // the routine's check refuses these
+  const uint64_t span = readableSpanBytes(kPairs[pair].kind, uint32_t(c.width), uint32_t(c.height));
+  return startWord + int64_t((span + 3) / 4);
+}
+
+}  // namespace
+
 EntryPlan planEntry(Entry entry, const EntryCall& c) {
   EntryPlan plan;
   auto fail = [&plan](int32_t r) {
@@ -158,29 +184,46 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
   const uint8_t* h = reinterpret_cast<const uint8_t*>(header);
 
   // 1-3. Signature, stream format, family test; a failure is remembered.
-  bool unsupported = !signatureMatches(h, rule.alternativeSignature);
+  bool unsupported = !signatureMatches(h, rule.signatures);
   const uint32_t code = Co(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 |
                            uint32_t(h[19]) << 24);
   const int sf = streamFormatIndex(code);
   const bool inFamily = rule.generic || (sf >= 0 && kindInfo(Kind(sf / 2)).family == rule.family);
   if (!inFamily) unsupported = true;
 
-  // 4. Past the header.
-  if (inFamily) writeCell(c.wordOffset, int32_t(uint32_t(wordIndex) + 5));
-
-  // 5. Align the frame down to 4 bytes; the bit index keeps naming the same bit.
+  // 4-5. The position handed over, in 64 bits: past the header, and counted
+  // from frameData aligned down to 4 bytes (the bit index keeps naming the
+  // same bit). The cells are written only once the position is known to fit.
+  const int64_t word = int64_t(wordIndex) + (inFamily ? 5 : 0);
+  uint64_t bit = readCell(c.bitOffset);
   uintptr_t aligned = frame;
   if (const uint32_t m = uint32_t(frame & 3)) {
     aligned = frame - m;
-    uint32_t bit = readCell(c.bitOffset) + 8 * m;
-    if (bit > 32) aligned += 4, bit -= 32;
-    writeCell(c.bitOffset, bit);
+    bit += 8 * m;
+    if (rule.foldsBitOffset && bit > 32) aligned += 4, bit -= 32;
   }
+  // Both cells must keep holding the position: a word index past 2^31 - 1
+  // would wrap negative and send the reader gigabytes before the frame. A
+  // bit index of 2^31 or more is what a negative count looks like in its
+  // unsigned cell; no decode hands one back (they hand back 0 to 31), and
+  // its whole words would send the reader hundreds of MiB past the header.
+  // Such a call is refused with the cells as they were.
+  auto fits = [](int64_t v) { return v <= INT32_MAX; };
+  if (!fits(word) || !fits(int64_t(bit))) return fail(DecodeErrUnsupported);
+  auto handOver = [&] {
+    writeCell(c.wordOffset, int32_t(word));
+    writeCell(c.bitOffset, uint32_t(bit));
+  };
 
   // 6-8. Remembered failure, destination, pair.
-  if (unsupported) return fail(DecodeErrUnsupported);
-  const int pair = pairIndex(c.destPixelFormat, code);
-  if (pair < 0) return fail(DecodeErrUnsupported);
+  const int pair = unsupported ? -1 : pairIndex(c.destPixelFormat, code);
+  if (pair < 0) {
+    handOver();
+    return fail(DecodeErrUnsupported);
+  }
+  // Every word index the decode can hand back must fit its cell too.
+  if (!fits(furthestWord(pair, c, word + int64_t(bit >> 5)))) return fail(DecodeErrUnsupported);
+  handOver();
 
   // 9. Vector rule: a due twin runs only with DecodeFlagSSE, never falling back.
   // A build without SSE2 has no twins, so none is ever due there.

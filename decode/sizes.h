@@ -79,4 +79,29 @@ VARNO_SIZE_OPS(YCbCr10bv422)
 VARNO_SIZE_OPS(YCbCrA10bv4224)
 #undef VARNO_SIZE_OPS
 
+// Second entry points of the read bounds, through which interlaced twins
+// reach them; each returns exactly what the function it names returns.
+#define VARNO_FORWARDER(name, tag) \
+  constexpr uint32_t name(uint32_t width, uint32_t height) { return tag##MaxFrameBytes(width, height); }
+VARNO_FORWARDER(RGB10bfVectorMaxFrameBytes, RGB10bf)
+VARNO_FORWARDER(RGBA10bfVectorMaxFrameBytes, RGBA10bf)
+VARNO_FORWARDER(YCbCr8bv444VectorMaxFrameBytes, YCbCr8bv444)
+VARNO_FORWARDER(YCbCrA8bv4444VectorMaxFrameBytes, YCbCrA8bv4444)
+VARNO_FORWARDER(YCbCr8bu444VectorMaxFrameBytes, YCbCr8bv444)  // the kind-v bound: same value
+VARNO_FORWARDER(YCbCrA8bu4444VectorMaxFrameBytes, YCbCrA8bu4444)
+VARNO_FORWARDER(YCbCr10bv444MaxFrameBytesForwarder, YCbCr10bv444)
+VARNO_FORWARDER(YCbCrA10bv4444MaxFrameBytesForwarder, YCbCrA10bv4444)
+VARNO_FORWARDER(YCbCr8bv422MaxFrameBytesForwarder, YCbCr8bv422)
+VARNO_FORWARDER(YCbCrA8bv4224MaxFrameBytesForwarder, YCbCrA8bv4224)
+VARNO_FORWARDER(YCbCr10bv422MaxFrameBytesForwarder, YCbCr10bv422)
+VARNO_FORWARDER(YCbCrA10bv4224MaxFrameBytesForwarder, YCbCrA10bv4224)
+#undef VARNO_FORWARDER
+
+// A family's exported ImageBufferSize: the line-buffer bytes of its kind with
+// alpha when bit 0 of hasAlpha is set, else of the kind without; no other bit
+// is read and the width is taken as unsigned, with no range test.
+constexpr uint32_t imageBufferSize(Kind withAlpha, Kind withoutAlpha, int32_t hasAlpha, int32_t width) {
+  return lineBufferBytes((hasAlpha & 1) ? withAlpha : withoutAlpha, uint32_t(width));
+}
+
 }  // namespace varno

@@ -3,6 +3,5 @@
 #include "varno/decode.h"
 
 extern "C" VARNO_API uint32_t VarnoRGBA8bfImageBufferSize(int32_t hasAlpha, int32_t width) {
-  const uint32_t w = uint32_t(width);
-  return (hasAlpha & 1) ? varno::RGBA8bfLineBufferBytes(w) : varno::RGB8bfLineBufferBytes(w);
+  return varno::imageBufferSize(varno::Kind::RGBA8bf, varno::Kind::RGB8bf, hasAlpha, width);
 }

@@ -108,7 +108,11 @@ VARNO_API int32_t AdC(const char *name, int32_t checkDepth, uint32_t alignMask, 
 VARNO_API int32_t Ha(const char *name, int32_t code);
 
 /* Decode entries. The frame header lies at frameData + 4 x *wordOffset; the
-   caller makes readable the span the frame's read bound documents. */
+   caller makes readable the span the frame's read bound documents. A read
+   position the cells cannot hold (a word index after the header, or one the
+   decode could hand back, above 2^31 - 1; a bit index of 2^31 or more after
+   the frame's alignment) is refused with DecodeErrUnsupported before anything
+   past the header is read, the cells left as they were. */
 #define VARNO_DECODE_ARGS                                                                 \
   uint32_t destPixelFormat, int32_t width, int32_t height, int32_t rowBytes,             \
       void *baseAddr, int32_t videoStandard, int32_t *wordOffset, uint32_t *bitOffset,   \
@@ -130,6 +134,13 @@ VARNO_API int32_t VarnoYCbCr8bw422Decode(uint32_t destPixelFormat, int32_t width
    family need for rows of `width` pixels (arithmetic modulo 2^32). Only bit 0
    of hasAlpha is read: set for the kind with alpha. */
 VARNO_API uint32_t VarnoRGBA8bfImageBufferSize(int32_t hasAlpha, int32_t width);
+VARNO_API uint32_t VarnoRGBA10bfImageBufferSize(int32_t hasAlpha, int32_t width);
+VARNO_API uint32_t VarnoYCbCrA8bv4444ImageBufferSize(int32_t hasAlpha, int32_t width);
+VARNO_API uint32_t VarnoYCbCrA10bv4444ImageBufferSize(int32_t hasAlpha, int32_t width);
+VARNO_API uint32_t VarnoYCbCrA8bv4224ImageBufferSize(int32_t hasAlpha, int32_t width);
+VARNO_API uint32_t VarnoYCbCrA10bv4224ImageBufferSize(int32_t hasAlpha, int32_t width);
+/* Kind w has no alpha: the first argument is not read. */
+VARNO_API uint32_t VarnoYCbCr8bw422ImageBufferSize(int32_t ignored, int32_t width);
 
 VARNO_EXTERN_C_END
 
