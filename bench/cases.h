@@ -50,9 +50,13 @@ inline std::string kindTag(const BenchCase& c) {
   return std::string(kindInfo(c.kind).tag) + (c.scan == Scan::Progressive ? "p" : "i");
 }
 inline std::string routineTag(const BenchCase& c) { return c.twin ? "SSE" : "scalar"; }
-inline std::string destTag(const BenchCase& c) {
-  const int d = destIndex(c.dest);
-  return std::string(kindInfo(c.kind).alpha ? kDests[d].tagAlpha : kDests[d].tagNoAlpha);
+// The destination as the API spells it: the pixel-format code's characters
+// (kVarnoPixel2vuy: "2vuy"), or its number for the classic codes 16, 24, 32.
+inline std::string destName(const BenchCase& c) {
+  if (c.dest < 256) return std::to_string(c.dest);
+  std::string s(4, ' ');
+  for (int i = 0; i < 4; ++i) s[size_t(i)] = char(c.dest >> (24 - 8 * i));
+  return s;
 }
 
 // One generated frame with everything a decode call needs.
@@ -65,16 +69,18 @@ struct BenchFrame {
   uint64_t outBytes;           // destination bytes stored per frame
   size_t lineBytes;
   double codedRows;            // share of rows coded (not raw)
+  uint64_t compressedBytes;    // header and rows, without the padding
 };
 
 // Smooth gradients with mild noise, every row coded unless raw is shorter.
 inline BenchFrame makeBenchFrame(const BenchCase& c, int width = 1920, int height = 1080) {
-  BenchFrame b{c, width, height, 0, {}, 0, 0, 0, 0};
+  BenchFrame b{c, width, height, 0, {}, 0, 0, 0, 0, 0};
   const test::FrameSamples pic = test::naturalSamples(c.kind, width, height, 12345);
   test::FrameLayout layout;
   layout.scan = c.scan;
   const test::EncodedFrame f = test::encodeFrame(pic, layout);
   b.frame = f.bytes;
+  b.compressedBytes = (f.bitsEnd + 7) / 8;
   b.frame.resize(std::max<size_t>(b.frame.size(), 20 + readableSpanBytes(c.kind, width, height)), 0);
   const int64_t row = storedRowBytes(kDests[destIndex(c.dest)], width);
   b.rowBytes = int32_t((row + 15) & ~int64_t(15));

@@ -1,13 +1,10 @@
 // Decodes generated 1920 x 1080 frames repeatedly and prints, per (stream
-// kind, destination, scalar routine or vector twin), frames/s, output MB/s
-// and ns per decoded sample, with a plain memcpy of the same output size as
-// the yardstick, and each twin's speed relative to its scalar routine.
-//
-//   varno_bench [--threads N] [--kind TAG] [--dest TAG] [--frames F]
-//
-// --kind matches a stream tag with or without its scan letter (YCbCr8bv422,
-// YCbCr8bv422p); --dest a destination tag (2vuy). With N threads each thread
-// decodes its own copy of the frame into its own destination.
+// kind, destination, scalar routine or vector twin), decode speed, output
+// rate and compressed size, with a plain memcpy of the same output as the
+// yardstick and each twin's speed relative to its scalar routine. With more
+// than one thread, every thread decodes its own copy of the frame into its
+// own destination, and the table shows the frames/s of all threads together
+// and their ratio to one thread. `varno_bench --help` explains the columns.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,18 +28,43 @@ struct Options {
   std::string kind, dest;
 };
 
-bool parse(int argc, char** argv, Options& o) {
+constexpr const char* kUsage =
+    "usage: varno_bench [--threads N] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
+    "  --threads N     decode on N threads at once (default 1)\n"
+    "  --kind STREAM   only this stream tag, with or without its scan letter\n"
+    "                  (YCbCr8bv422, YCbCr8bv422p)\n"
+    "  --dest FORMAT   only this destination, as varno/pixel_formats.h spells it\n"
+    "                  (2vuy for kVarnoPixel2vuy, 32 for kVarnoPixel32)\n"
+    "  --frames F      frames each thread decodes per case (default 60)\n";
+
+constexpr const char* kLegend =
+    "columns:\n"
+    "  routine     scalar, or SSE for the vector twin of the same decode\n"
+    "  coded       share of the frame's rows coded (the rest stored raw)\n"
+    "  bits/smp    compressed size: frame bits per decoded sample\n"
+    "  frames/s    frames decoded per second (all threads together)\n"
+    "  MB/s        destination bytes written per second (all threads together)\n"
+    "  ns/smp      decode time per sample on one thread (lower is faster)\n"
+    "  x copy      decode time / time of a memcpy of the same output\n"
+    "              (40.0x: the decode takes 40 times as long as the copy)\n"
+    "  vs scalar   a twin's speed over its scalar routine (2.00x: twice as fast)\n"
+    "  1-thr f/s   frames/s of one thread (threads mode)\n"
+    "  scaling     frames/s of all threads / frames/s of one thread (threads mode)\n";
+
+// 0: run; 1: help asked; 2: bad arguments.
+int parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     const char* v = nullptr;
+    if (a == "--help" || a == "-h") return 1;
     if (a == "--threads" && (v = value())) o.threads = std::max(1, std::atoi(v));
     else if (a == "--frames" && (v = value())) o.frames = std::max(1, std::atoi(v));
     else if (a == "--kind" && (v = value())) o.kind = v;
     else if (a == "--dest" && (v = value())) o.dest = v;
-    else return false;
+    else return 2;
   }
-  return true;
+  return 0;
 }
 
 // Runs `work(thread)` `frames` times on each of `threads` threads, all
@@ -74,18 +96,23 @@ struct PerThread {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!parse(argc, argv, o)) {
-    std::fprintf(stderr, "usage: %s [--threads N] [--kind TAG] [--dest TAG] [--frames F]\n", argv[0]);
-    return 2;
+  if (const int p = parse(argc, argv, o)) {
+    std::fputs(kUsage, p == 1 ? stdout : stderr);
+    if (p == 1) std::fputs(kLegend, stdout);
+    return p == 1 ? 0 : 2;
   }
-  std::printf("varno_bench: 1920x1080 frames, %d thread(s), %d frame(s) per thread\n", o.threads, o.frames);
-  std::printf("%-16s %-6s %-7s %7s %10s %10s %9s %12s %7s %8s\n", "stream", "dest", "routine", "coded",
-              "frames/s", "MB/s", "ns/sample", "memcpy MB/s", "vs copy", "vs scalar");
+  const bool threaded = o.threads > 1;
+  std::printf("varno_bench: 1920x1080 generated frames, %d thread(s), %d frame(s) per thread "
+              "(--help explains the columns)\n", o.threads, o.frames);
+  std::printf("%-14s %-5s %-7s %6s %8s %9s %8s %7s %7s %9s", "stream", "dest", "routine", "coded",
+              "bits/smp", "frames/s", "MB/s", "ns/smp", "x copy", "vs scalar");
+  if (threaded) std::printf(" %9s %7s", "1-thr f/s", "scaling");
+  std::printf("\n");
   int ran = 0, failed = 0;
   double scalarTime = 0;  // of the case before, when it is the same pair's scalar routine
   const BenchCase* scalarCase = nullptr;
   for (const BenchCase& c : varno::bench::kBenchCases) {
-    const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destTag(c);
+    const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
     if (!varno::bench::benchCaseBuilt(c)) continue;
     if (!o.kind.empty() && kind != o.kind && kind.substr(0, kind.size() - 1) != o.kind) continue;
     if (!o.dest.empty() && dest != o.dest) continue;
@@ -102,25 +129,27 @@ int main(int argc, char** argv) {
     for (PerThread& p : per)
       if (!result) result = varno::bench::decodeBenchFrame(b, p.dest.data(), p.line.data());
     if (result) {
-      std::printf("%-16s %-6s decode failed with %d\n", kind.c_str(), dest.c_str(), result);
+      std::printf("%-14s %-5s decode failed with %d\n", kind.c_str(), dest.c_str(), result);
       ++failed;
       continue;
     }
-    const double decode = timed(o.threads, o.frames, [&](int t) {
-      varno::bench::decodeBenchFrame(b, per[t].dest.data(), per[t].line.data());
-    });
-    const double copy = timed(o.threads, o.frames, [&](int t) {
+    auto decodeOn = [&](int t) { varno::bench::decodeBenchFrame(b, per[t].dest.data(), per[t].line.data()); };
+    const double one = timed(1, o.frames, decodeOn);  // seconds for o.frames frames on one thread
+    const double all = threaded ? timed(o.threads, o.frames, decodeOn) : one;
+    const double copy = timed(1, o.frames, [&](int t) {
       std::memcpy(per[t].copy.data(), per[t].dest.data(), b.outBytes);
     });
     const double frames = double(o.frames) * o.threads;
-    const double mb = b.outBytes * frames / 1e6;
+    const double fps = frames / all, fpsOne = o.frames / one;
     char vsScalar[16] = "";
     if (c.twin && scalarCase && scalarCase->kind == c.kind && scalarCase->scan == c.scan && scalarCase->dest == c.dest)
-      std::snprintf(vsScalar, sizeof vsScalar, "%.2fx", scalarTime / decode);
-    std::printf("%-16s %-6s %-7s %6.1f%% %10.1f %10.1f %9.3f %12.1f %6.1fx %8s\n", kind.c_str(), dest.c_str(),
-                varno::bench::routineTag(c).c_str(), 100 * b.codedRows, frames / decode, mb / decode,
-                decode * 1e9 / (double(o.frames) * b.samples), mb / copy, decode / copy, vsScalar);
-    if (!c.twin) scalarCase = &c, scalarTime = decode;
+      std::snprintf(vsScalar, sizeof vsScalar, "%.2fx", scalarTime / one);
+    std::printf("%-14s %-5s %-7s %5.1f%% %8.2f %9.1f %8.1f %7.3f %6.1fx %9s", kind.c_str(), dest.c_str(),
+                varno::bench::routineTag(c).c_str(), 100 * b.codedRows, 8.0 * b.compressedBytes / b.samples,
+                fps, b.outBytes * fps / 1e6, one * 1e9 / (double(o.frames) * b.samples), one / copy, vsScalar);
+    if (threaded) std::printf(" %9.1f %6.2fx", fpsOne, fps / fpsOne);
+    std::printf("\n");
+    if (!c.twin) scalarCase = &c, scalarTime = one;
     ++ran;
   }
   if (!ran && !failed) {

@@ -22,12 +22,12 @@ namespace varno {
 // ---------------------------------------------------------------------------
 // Stream kinds as the conversions see them.
 
-constexpr int SourceBits(Kind k) { return kindInfo(k).bits; }
-constexpr bool IsRgbKind(Kind k) { return kindInfo(k).model == Model::RGB; }
+constexpr int sourceBits(Kind k) { return kindInfo(k).bits; }
+constexpr bool isRgbKind(Kind k) { return kindInfo(k).model == Model::RGB; }
 // Kind u stores luma less 16 and full-range alpha.
-constexpr bool IsKindU(Kind k) { return k == Kind::YCbCr8bu444 || k == Kind::YCbCrA8bu4444; }
+constexpr bool isKindU(Kind k) { return k == Kind::YCbCr8bu444 || k == Kind::YCbCrA8bu4444; }
 // Kind w stores full-range luma and signed chroma.
-constexpr bool IsKindW(Kind k) { return k == Kind::YCbCr8bw422; }
+constexpr bool isKindW(Kind k) { return k == Kind::YCbCr8bw422; }
 
 // ---------------------------------------------------------------------------
 // Destinations as the conversions see them: formats in one class receive the
@@ -50,7 +50,7 @@ enum class ConversionClass : uint8_t {
   Yuvu,       // 'yuvu'
 };
 
-constexpr ConversionClass ConversionClassOf(uint32_t dest) {
+constexpr ConversionClass conversionClassOf(uint32_t dest) {
   switch (dest) {
     case kVarnoPixel16: case kVarnoPixelL555: return ConversionClass::Rgb555;
     case kVarnoPixelL565: return ConversionClass::Rgb565;
@@ -86,20 +86,20 @@ struct ExactDivisor {
   uint64_t multiplier;
 };
 
-constexpr ExactDivisor MakeExactDivisor(uint32_t d) {
+constexpr ExactDivisor makeExactDivisor(uint32_t d) {
   return {((uint64_t(1) << kExactDivisorShift) + d - 1) / d};
 }
 
 // floor(n / d) for 0 <= n < 2^24.
-constexpr uint32_t DivideExact(uint32_t n, ExactDivisor d) {
+constexpr uint32_t divideExact(uint32_t n, ExactDivisor d) {
   return uint32_t((uint64_t(n) * d.multiplier) >> kExactDivisorShift);
 }
 
 // n / d rounded toward zero for |n| < 2^24.
-constexpr int32_t DivideTruncExact(int32_t n, ExactDivisor d) {
+constexpr int32_t divideTruncExact(int32_t n, ExactDivisor d) {
   const int32_t sign = n >> 31;  // 0 or -1
   const uint32_t magnitude = uint32_t((n ^ sign) - sign);
-  return (int32_t(DivideExact(magnitude, d)) ^ sign) - sign;
+  return (int32_t(divideExact(magnitude, d)) ^ sign) - sign;
 }
 
 // ---------------------------------------------------------------------------
@@ -112,7 +112,7 @@ constexpr int32_t DivideTruncExact(int32_t n, ExactDivisor d) {
 
 enum class ColourStandard : uint8_t { BT601, BT709, SMPTE240M };
 
-constexpr ColourStandard ColourStandardOf(uint32_t videoStandard) {
+constexpr ColourStandard colourStandardOf(uint32_t videoStandard) {
   return videoStandard == 1 ? ColourStandard::BT709
          : videoStandard == 2 ? ColourStandard::SMPTE240M
                               : ColourStandard::BT601;
@@ -128,7 +128,7 @@ struct LumaWeights {
   ExactDivisor byKg, byDr, byDb;
 };
 
-constexpr LumaWeights MakeLumaWeights(int32_t S, int32_t kr, int32_t kb) {
+constexpr LumaWeights makeLumaWeights(int32_t S, int32_t kr, int32_t kb) {
   LumaWeights w{};
   w.S = S;
   w.H = 112 * S / 219;
@@ -141,20 +141,20 @@ constexpr LumaWeights MakeLumaWeights(int32_t S, int32_t kr, int32_t kb) {
   w.halfKg = w.kg / 2;
   w.crBias = w.dr * w.Z + w.dr / 2;
   w.cbBias = w.db * w.Z + w.db / 2;
-  w.byKg = MakeExactDivisor(uint32_t(w.kg));
-  w.byDr = MakeExactDivisor(uint32_t(w.dr));
-  w.byDb = MakeExactDivisor(uint32_t(w.db));
+  w.byKg = makeExactDivisor(uint32_t(w.kg));
+  w.byDr = makeExactDivisor(uint32_t(w.dr));
+  w.byDb = makeExactDivisor(uint32_t(w.db));
   return w;
 }
 
 inline constexpr int kLumaScaleCount = 3;
-constexpr int LumaScaleIndex(int32_t S) { return S == 219 ? 0 : S == 876 ? 1 : 2; }
+constexpr int lumaScaleIndex(int32_t S) { return S == 219 ? 0 : S == 876 ? 1 : 2; }
 
 // [standard][scale 219, 876, 3504]
 inline constexpr LumaWeights kLumaWeights[3][kLumaScaleCount] = {
-    {MakeLumaWeights(219, 65, 24), MakeLumaWeights(876, 261, 99), MakeLumaWeights(3504, 1047, 399)},    // BT.601
-    {MakeLumaWeights(219, 46, 15), MakeLumaWeights(876, 186, 63), MakeLumaWeights(3504, 744, 252)},     // BT.709
-    {MakeLumaWeights(219, 46, 19), MakeLumaWeights(876, 185, 76), MakeLumaWeights(3504, 742, 304)},     // SMPTE 240M
+    {makeLumaWeights(219, 65, 24), makeLumaWeights(876, 261, 99), makeLumaWeights(3504, 1047, 399)},    // BT.601
+    {makeLumaWeights(219, 46, 15), makeLumaWeights(876, 186, 63), makeLumaWeights(3504, 744, 252)},     // BT.709
+    {makeLumaWeights(219, 46, 19), makeLumaWeights(876, 185, 76), makeLumaWeights(3504, 742, 304)},     // SMPTE 240M
 };
 
 static_assert([] {
@@ -168,55 +168,55 @@ static_assert([] {
 
 // Chosen once per decode call, before the first row; a routine keeps the
 // returned copy in a local so the row loop reads it from registers.
-constexpr LumaWeights SelectLumaWeightsForScale(uint32_t videoStandard, int32_t S) {
-  return kLumaWeights[static_cast<int>(ColourStandardOf(videoStandard))][LumaScaleIndex(S)];
+constexpr LumaWeights selectLumaWeightsForScale(uint32_t videoStandard, int32_t S) {
+  return kLumaWeights[static_cast<int>(colourStandardOf(videoStandard))][lumaScaleIndex(S)];
 }
 
 // Y'CbCr values of P bits (8, 10 or 12) span a luma scale of 219, 876 or
 // 3504 steps from black to white.
-constexpr int32_t YCbCrScaleOf(int P) { return int32_t(219) << (P - 8); }
+constexpr int32_t ycbcrScaleOf(int P) { return int32_t(219) << (P - 8); }
 
 // The scale of a converting (stream kind, destination) pair: Y'CbCr streams
 // into RGB work at the stream's scale; RGB streams into Y'CbCr at the
 // precision of the destination's slots. 0: an RGB stream into RGB, or no
 // routine.
-constexpr int32_t LumaScaleFor(Kind k, uint32_t dest) {
-  if (!IsRgbKind(k)) return YCbCrScaleOf(SourceBits(k));
+constexpr int32_t lumaScaleFor(Kind k, uint32_t dest) {
+  if (!isRgbKind(k)) return ycbcrScaleOf(sourceBits(k));
   const int P = workingPrecision(dest, k).c0;
-  return P != 0 && !destOf(dest).rgb ? YCbCrScaleOf(P) : 0;
+  return P != 0 && !destOf(dest).rgb ? ycbcrScaleOf(P) : 0;
 }
 
 static_assert([] {
-  for (const Pair& p : kPairs) {
-    const int32_t S = LumaScaleFor(p.kind, p.d().code);
+  for (const Route& p : kRoutes) {
+    const int32_t S = lumaScaleFor(p.kind, p.d().code);
     if (S != 0 && S != 219 && S != 876 && S != 3504) return false;
   }
   return true;
 }(), "every converting routine works at a scale that has luma weights");
 
 template <Kind K, uint32_t Dest>
-constexpr LumaWeights SelectLumaWeights(uint32_t videoStandard) {
-  static_assert(LumaScaleFor(K, Dest) != 0, "this pair does not convert between RGB and Y'CbCr");
-  return SelectLumaWeightsForScale(videoStandard, LumaScaleFor(K, Dest));
+constexpr LumaWeights selectLumaWeights(uint32_t videoStandard) {
+  static_assert(lumaScaleFor(K, Dest) != 0, "this pair does not convert between RGB and Y'CbCr");
+  return selectLumaWeightsForScale(videoStandard, lumaScaleFor(K, Dest));
 }
 
 // ---------------------------------------------------------------------------
 // 4:2:2 chroma resampling.
 
 // 1-2-1 filter giving one pair's chroma from a 4:4:4 row, centred on the even
-// pixel: FilterPairChroma(c[2k - 1], c[2k], c[2k + 1]). Which pixels feed it
+// pixel: filterPairChroma(c[2k - 1], c[2k], c[2k + 1]). Which pixels feed it
 // at the row's edges is PixelPairs' rule (colour/stores.h).
-constexpr uint32_t FilterPairChroma(uint32_t cPrev, uint32_t cEven, uint32_t cOdd) {
+constexpr uint32_t filterPairChroma(uint32_t cPrev, uint32_t cEven, uint32_t cOdd) {
   return (cPrev + 2 * cEven + cOdd + 2) >> 2;
 }
 
 // Chroma of the odd pixel of a 4:2:2 pair written as 4:4:4: the rounded mean
 // of this pair's and the next pair's sample, at the stream's precision.
-constexpr uint32_t InterpolateOddChroma(uint32_t cThis, uint32_t cNext) { return (cThis + cNext + 1) >> 1; }
+constexpr uint32_t interpolateOddChroma(uint32_t cThis, uint32_t cNext) { return (cThis + cNext + 1) >> 1; }
 
 // The pair whose chroma joins pair k's for pixel 2k + 1: the next pair of the
 // row, or pair k itself when it is the row's last.
-constexpr int OddChromaPartner(int k, int pairCount) { return k + 1 < pairCount ? k + 1 : k; }
+constexpr int oddChromaPartner(int k, int pairCount) { return k + 1 < pairCount ? k + 1 : k; }
 
 // ---------------------------------------------------------------------------
 // Alpha range changes shared by several destinations.
@@ -224,7 +224,7 @@ constexpr int OddChromaPartner(int k, int pairCount) { return k + 1 < pairCount 
 // Video-range alpha of Bits-bit samples (transparent 16 or 64, opaque 235 or
 // 940) to full range 0..Max: clamp(trunc((Max*(a - black) + S/2) / S), 0, Max).
 template <int Bits, int32_t Max>
-constexpr uint32_t ExpandVideoAlpha(uint32_t a) {
+constexpr uint32_t expandVideoAlpha(uint32_t a) {
   constexpr int32_t black = Bits == 8 ? 16 : 64;
   constexpr int32_t S = Bits == 8 ? 219 : 876;
   const int32_t v = (Max * (int32_t(a) - black) + S / 2) / S;
@@ -234,7 +234,7 @@ constexpr uint32_t ExpandVideoAlpha(uint32_t a) {
 // A full-range value 0..Max taken as the luma of a grey pixel at scale S plus
 // the black offset O: floor((S*a + (Max - 1)/2) / Max) + O.
 template <int32_t Max, int32_t S, int32_t O>
-constexpr uint32_t GreyLuma(uint32_t a) {
+constexpr uint32_t greyLuma(uint32_t a) {
   return (uint32_t(S) * a + uint32_t(Max - 1) / 2) / uint32_t(Max) + uint32_t(O);
 }
 

@@ -1,7 +1,7 @@
 // The floats of 'r4fl'. Each slot's integer value v comes from
-// convert_ycbcr.h at the 'r4fl' destination (RGB streams: ConvertRgbToYCbCr
-// and ConvertRgbAlpha; Y'CbCr streams: ConvertYCbCrLuma, ConvertYCbCrChroma,
-// ConvertOddChroma and ConvertYCbCrAlpha), and is stored as v / D in single
+// convert_ycbcr.h at the 'r4fl' destination (RGB streams: convertRgbToYCbCr
+// and convertRgbAlpha; Y'CbCr streams: convertYCbCrLuma, convertYCbCrChroma,
+// convertOddChroma and convertYCbCrAlpha), and is stored as v / D in single
 // precision, with D chosen by the stream kind.
 #pragma once
 
@@ -26,7 +26,7 @@ struct FloatDivisors {
 
 // The full scale of the integer values: 2^P - 1 at their working precision.
 // Zero for 'YCbCr8bw422', which has no 'r4fl' routine.
-constexpr FloatDivisors SelectFloatDivisors(Kind k) {
+constexpr FloatDivisors selectFloatDivisors(Kind k) {
   const Prec p = workingPrecision(kVarnoPixelr4fl, k);
   return {float((1u << p.c0) - 1), float((1u << p.a) - 1)};
 }
@@ -35,6 +35,6 @@ constexpr FloatDivisors SelectFloatDivisors(Kind k) {
 // float exactly, and a single division is the only floating-point operation:
 // there is no product for a compiler to fuse into a multiply-add and no
 // reciprocal, so the result is the correctly rounded quotient everywhere.
-constexpr float FloatSlot(uint32_t v, float d) { return static_cast<float>(v) / d; }
+constexpr float floatSlot(uint32_t v, float d) { return static_cast<float>(v) / d; }
 
 }  // namespace varno

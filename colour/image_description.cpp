@@ -9,6 +9,10 @@
 #include "varno/image_description.h"
 
 namespace varno {
+
+// The host framework's calls.
+using namespace platform;
+
 namespace {
 
 constexpr OSType kNclc = 0x6E636C63;  // 'nclc'

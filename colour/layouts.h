@@ -15,7 +15,7 @@ namespace varno {
 // What a store is made of: bytes or words holding one slot each (Pixel, or
 // Pair for the 4:2:2 formats), one word of packed fields (Packed), the
 // 'v210' groups, or little-endian floats ('r4fl').
-enum class Shape : uint8_t { Pixel, Packed, Pair, V210, Float };
+enum class Packing : uint8_t { Pixel, Packed, Pair, V210, Float };
 
 // One slot of a unit. arg: which argument of the store's put() fills it
 // (pixel: 0 R or Y', 1 G or Cb, 2 B or Cr, 3 alpha; pair: 0 Y'0, 1 Cb,
@@ -33,7 +33,7 @@ inline constexpr int kSourceCount = 4;
 
 struct Layout {
   uint32_t code;
-  Shape shape;
+  Packing packing;
   uint8_t wordBytes;  // bytes of each stored word (Pixel, Pair: one per slot)
   bool bigEndian;
   bool videoAlpha;    // the alpha slot holds video-range alpha (16..235)
@@ -65,17 +65,17 @@ inline constexpr P kW8 = {0, 0, 8, 0};  // 'yuvu': YCbCr8bw422 only
 inline constexpr P kR4fl = {10, 12, 8, 10};
 
 constexpr Layout bytes(uint32_t code, Field a, Field b, Field c, Field d = {}, bool videoAlpha = false) {
-  return {code, Shape::Pixel, 1, false, videoAlpha, uint8_t(d.top ? 4 : 3), {a, b, c, d}, k8};
+  return {code, Packing::Pixel, 1, false, videoAlpha, uint8_t(d.top ? 4 : 3), {a, b, c, d}, k8};
 }
 constexpr Layout words16(uint32_t code, bool be, std::array<Field, 4> fs, uint8_t count, P p,
                          bool videoAlpha = false) {
-  return {code, Shape::Pixel, 2, be, videoAlpha, count, fs, p};
+  return {code, Packing::Pixel, 2, be, videoAlpha, count, fs, p};
 }
 constexpr Layout packed(uint32_t code, uint8_t wordBytes, bool be, Field a, Field b, Field c, P p) {
-  return {code, Shape::Packed, wordBytes, be, false, 3, {a, b, c, Field{}}, p};
+  return {code, Packing::Packed, wordBytes, be, false, 3, {a, b, c, Field{}}, p};
 }
 constexpr Layout pair(uint32_t code, uint8_t wordBytes, uint8_t top, std::array<uint8_t, 4> args, P p) {
-  return {code, Shape::Pair, wordBytes, false, false, 4,
+  return {code, Packing::Pair, wordBytes, false, false, 4,
           {f(args[0], top), f(args[1], top), f(args[2], top), f(args[3], top)}, p};
 }
 
@@ -110,7 +110,7 @@ inline constexpr std::array<Layout, kDestCount> kLayouts = [] {
       pair(kVarnoPixelyuvs, 1, 8, {Y0, PCb, Y1, PCr}, k8),
       pair(kVarnoPixelUYVY, 1, 8, {Y0, PCr, Y1, PCb}, k8),
       pair(kVarnoPixelyuvu, 1, 8, {Y0, PCb, Y1, PCr}, kW8),
-      Layout{kVarnoPixelv210, Shape::V210, 4, false, false, 0, {}, kYc10},
+      Layout{kVarnoPixelv210, Packing::V210, 4, false, false, 0, {}, kYc10},
       pair(kVarnoPixelv216, 2, 16, {PCb, Y0, PCr, Y1}, kYc16),
       pair(kVarnoPixelY216, 2, 14, {PCb, Y0, PCr, Y1}, kYc16),
       packed(kVarnoPixelv410, 4, false, f(Cr, 10, 22), f(Y, 10, 12), f(Cb, 10, 2), kYc10),
@@ -118,14 +118,14 @@ inline constexpr std::array<Layout, kDestCount> kLayouts = [] {
       bytes(kVarnoPixelVUYA, f(Cr, 8), f(Cb, 8), f(Y, 8), a8, true),
       bytes(kVarnoPixelr408, a8, f(Y, 8), f(Cb, 8), f(Cr, 8)),
       words16(kVarnoPixelV416, false, {f(Cr, 16), f(Cb, 16), f(Y, 16), a16}, 4, kYc16, true),
-      Layout{kVarnoPixelr4fl, Shape::Float, 4, false, false, 4,
+      Layout{kVarnoPixelr4fl, Packing::Float, 4, false, false, 4,
              {f(A, 32), f(Y, 32), f(Cb, 32), f(Cr, 32)}, kR4fl},
   }};
 }();
 
 // Code 0 and no fields: what layoutOf answers for a code that is no
 // destination; no store builds on it.
-inline constexpr Layout kNoLayout = {0, Shape::Pixel, 1, false, false, 0, {}, {}};
+inline constexpr Layout kNoLayout = {0, Packing::Pixel, 1, false, false, 0, {}, {}};
 
 constexpr const Layout& layoutOf(uint32_t code) {
   for (const Layout& l : kLayouts)
@@ -187,7 +187,7 @@ constexpr Prec fixedPrecision(uint32_t code) {
 
 // The precision of the value that fills put() argument arg.
 constexpr uint8_t argPrecision(const Layout& l, const Prec& p, uint8_t arg) {
-  if (l.shape == Shape::Pair || l.shape == Shape::V210) {
+  if (l.packing == Packing::Pair || l.packing == Packing::V210) {
     const uint8_t byArg[4] = {p.c0, p.c1, p.c0, p.c2};  // Y'0, Cb, Y'1, Cr
     return byArg[arg];
   }
@@ -197,8 +197,8 @@ constexpr uint8_t argPrecision(const Layout& l, const Prec& p, uint8_t arg) {
 
 // Each slot gets between 1 bit and its own width.
 constexpr bool precisionFits(const Layout& l, const Prec& p) {
-  if (l.shape == Shape::Float) return true;
-  if (l.shape == Shape::V210) return p.c0 && p.c1 && p.c2 && p.c0 <= 10 && p.c1 <= 10 && p.c2 <= 10;
+  if (l.packing == Packing::Float) return true;
+  if (l.packing == Packing::V210) return p.c0 && p.c1 && p.c2 && p.c0 <= 10 && p.c1 <= 10 && p.c2 <= 10;
   for (int i = 0; i < l.count; ++i) {
     const uint8_t w = argPrecision(l, p, l.fields[i].arg);
     if (w == 0 || w > l.fields[i].top) return false;
@@ -236,17 +236,17 @@ constexpr bool hasArg(const Layout& l, uint8_t arg) {
 }
 constexpr bool agrees(const Layout& l, const DestInfo& d) {
   if (l.code != d.code) return false;
-  switch (l.shape) {
-    case Shape::Pixel:
-    case Shape::Float:
+  switch (l.packing) {
+    case Packing::Pixel:
+    case Packing::Float:
       return d.rowSize == RowSize::Pixels && storedRowBytes(d, 1) == l.count * l.wordBytes &&
              hasArg(l, A) == d.alphaSlot;
-    case Shape::Packed:
+    case Packing::Packed:
       return d.rowSize == RowSize::Pixels && storedRowBytes(d, 1) == l.wordBytes && !d.alphaSlot;
-    case Shape::Pair:
+    case Packing::Pair:
       return d.rowSize == RowSize::Pairs && storedRowBytes(d, 2) == 4 * l.wordBytes && !d.rgb &&
              !d.alphaSlot;
-    case Shape::V210:
+    case Packing::V210:
       return d.rowSize == RowSize::V210 && !d.rgb && !d.alphaSlot;
   }
   return false;
@@ -262,7 +262,7 @@ constexpr bool layoutsAgree() {
 // Every routine of the dispatch table has a precision for each slot that the
 // slot can hold.
 constexpr bool precisionsComplete() {
-  for (const Pair& p : kPairs) {
+  for (const Route& p : kRoutes) {
     const Layout& l = layoutOf(p.d().code);
     if (!precisionFits(l, workingPrecision(l.code, p.kind))) return false;
   }

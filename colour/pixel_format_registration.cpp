@@ -5,6 +5,10 @@
 #include "varno/pixel_format_registration.h"
 
 namespace varno {
+
+// The host framework's calls.
+using namespace platform;
+
 namespace {
 
 constexpr Fixed kGamma22 = 0x00023333;  // 2.2 in 16.16
@@ -82,6 +86,8 @@ int32_t RegisterPixelFormat(const CustomPixelFormatSpec& format, uint32_t versio
 }
 
 }  // namespace varno
+
+using namespace varno::platform;
 
 extern "C" VARNO_API void sqk(void) {
   SInt32 version = 0;

@@ -10,12 +10,12 @@ namespace varno {
 
 // The parameters of one registration.
 struct CustomPixelFormatSpec {
-  OSType code;
+  platform::OSType code;
   bool hasAlpha;
   int16_t bitsPerPixel;
   int16_t componentCount;
   int16_t componentSize;
-  Fixed gamma;  // 0 leaves the framework's default
+  platform::Fixed gamma;  // 0 leaves the framework's default
   int32_t blockWidth;
   int32_t blockHeight;
   int32_t bitsPerBlock;
@@ -38,6 +38,6 @@ extern const std::array<CustomPixelFormatSpec, 15> kCustomPixelFormats;
 // kObjectCreationFailed.
 int32_t RegisterPixelFormat(const CustomPixelFormatSpec& format, uint32_t version);
 // Stores value as a signed 32-bit number under key: 0 or kObjectCreationFailed.
-int32_t SetDictionaryInt32(CFMutableDictionaryRef dict, CFStringRef key, int32_t value);
+int32_t SetDictionaryInt32(platform::CFMutableDictionaryRef dict, platform::CFStringRef key, int32_t value);
 
 }  // namespace varno

@@ -53,9 +53,9 @@ constexpr uint32_t place(uint32_t v, uint8_t prec, uint8_t top) {
 template <uint32_t Code, Prec P>
 class SlotStore {
   static constexpr Layout L = layoutOf(Code);
-  static constexpr bool kPair = L.shape == Shape::Pair;
+  static constexpr bool kPair = L.packing == Packing::Pair;
   static_assert(L.code == Code, "not a destination pixel format");
-  static_assert(L.shape == Shape::Pixel || L.shape == Shape::Packed || kPair);
+  static_assert(L.packing == Packing::Pixel || L.packing == Packing::Packed || kPair);
   static_assert(precisionFits(L, P), "no working precision: use StoreFor<Code, Kind>");
 
  public:
@@ -96,7 +96,7 @@ class SlotStore {
   void write(const std::array<uint32_t, 4>& v) {
     using store_detail::putWord;
     [&]<size_t... I>(std::index_sequence<I...>) {
-      if constexpr (L.shape == Shape::Packed) {
+      if constexpr (L.packing == Packing::Packed) {
         putWord<L.wordBytes, L.bigEndian>(p_, (field<I>(v) | ...));
       } else {
         (putWord<L.wordBytes, L.bigEndian>(p_ + I * L.wordBytes, field<I>(v)), ...);
@@ -187,23 +187,23 @@ class FloatStore {
 };
 
 namespace store_detail {
-template <Shape S, uint32_t Code, Prec P>
+template <Packing S, uint32_t Code, Prec P>
 struct Select {
   using type = SlotStore<Code, P>;
 };
 template <uint32_t Code, Prec P>
-struct Select<Shape::V210, Code, P> {
+struct Select<Packing::V210, Code, P> {
   using type = V210Store<P>;
 };
 template <uint32_t Code, Prec P>
-struct Select<Shape::Float, Code, P> {
+struct Select<Packing::Float, Code, P> {
   using type = FloatStore;
 };
 }  // namespace store_detail
 
 // The store of destination Code with slots at precision P.
 template <uint32_t Code, Prec P = fixedPrecision(Code)>
-using Store = typename store_detail::Select<layoutOf(Code).shape, Code, P>::type;
+using Store = typename store_detail::Select<layoutOf(Code).packing, Code, P>::type;
 
 namespace store_detail {
 // Through a class, not straight as an alias: GCC 12 crashes on the alias
@@ -225,10 +225,10 @@ using Store2vuy = Store<kVarnoPixel2vuy>;
 // chroma Filter(c[2k - 1], c[2k], c[2k + 1]) (the first pair uses c[0] for
 // c[-1]). A row of odd width ends as if pixel w - 1 came twice, luma and
 // chroma: finish() writes that last pair, then finishes the store.
-// Filter: FilterPairChroma on values at the store's precision (RGB
-// sources); ConvertPairChroma<K, Dest> on a Y'CbCr stream's own chroma
+// Filter: filterPairChroma on values at the store's precision (RGB
+// sources); convertPairChroma<K, Dest> on a Y'CbCr stream's own chroma
 // samples, which filters before it changes the depth.
-template <class S, auto Filter = FilterPairChroma>
+template <class S, auto Filter = filterPairChroma>
 class PixelPairs {
  public:
   explicit PixelPairs(uint8_t* row) : store_(row) {}

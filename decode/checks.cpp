@@ -28,7 +28,7 @@ int32_t checkWarnings(uint32_t alignMask, int32_t rowBytes, const void* baseAddr
   return 0;
 }
 
-int32_t checkRoutine(const Pair& p, bool twin, const RoutineArgs& a) {
+int32_t checkRoutine(const Route& p, bool twin, const RoutineArgs& a) {
   const DestInfo& d = p.d();
   const uint32_t mask = twin ? d.vectorAlignMask : d.alignMask;
   const bool tooSmall = rowBytesTooSmall(a.rowBytes, storedRowBytes(d, a.width));

@@ -26,7 +26,7 @@ int32_t checkWarnings(uint32_t alignMask, int32_t rowBytes, const void* baseAddr
 // The whole check of a routine (scalar or twin) of pair p: 8 to 14, 15 for a
 // progressive routine, 16 to 20, then a progressive twin's 16-byte row test.
 // Same results as RY, S1 and Yx with the destination's stored row size.
-int32_t checkRoutine(const Pair& p, bool twin, const RoutineArgs& a);
+int32_t checkRoutine(const Route& p, bool twin, const RoutineArgs& a);
 
 // The result of a failed destination-span check (after a row): the twins of
 // the 10-bit 4:4:4 kinds report it as 5, every other routine as 2.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "decode/routine_table.h"
 #include "decode/sizes.h"
 #include "varno/decode.h"
 
@@ -43,27 +44,14 @@ int lookup(const SortedCodes<N>& s, uint32_t code) {
   return s.index[it - s.code.begin()];
 }
 
-// pair index per (destination, stream format), -1 where the table is empty.
-constexpr auto kPairGrid = [] {
+// route index per (destination, stream format), -1 where the table is empty.
+constexpr auto kRouteGrid = [] {
   std::array<std::array<int16_t, kStreamFormatCount>, kDestCount> g{};
   for (auto& row : g) row.fill(-1);
-  for (int i = 0; i < kPairCount; ++i)
-    g[kPairs[i].dest][2 * int(kPairs[i].kind) + int(kPairs[i].scan)] = int16_t(i);
+  for (int i = 0; i < kRouteCount; ++i)
+    g[kRoutes[i].dest][2 * int(kRoutes[i].kind) + int(kRoutes[i].scan)] = int16_t(i);
   return g;
 }();
-
-const FamilyRoutines& familyRoutines(Family f) {
-  switch (f) {
-    case Family::RGB8: return kRoutinesRGB8;
-    case Family::RGB10: return kRoutinesRGB10;
-    case Family::YCbCr8_444: return kRoutinesYCbCr8_444;
-    case Family::YCbCr10_444: return kRoutinesYCbCr10_444;
-    case Family::YCbCr8v422: return kRoutinesYCbCr8v422;
-    case Family::YCbCr8w422: return kRoutinesYCbCr8w422;
-    case Family::YCbCr10_422: return kRoutinesYCbCr10_422;
-  }
-  return kRoutinesRGB8;
-}
 
 // Which FrameSignature forms an entry accepts: the first form only (the
 // 10-bit entries), or also "Zavi" for the first word and AD for byte 8, each
@@ -110,52 +98,31 @@ bool signatureMatches(const uint8_t* h, Signatures forms) {
 
 int streamFormatIndex(uint32_t canonicalCode) { return lookup(kStreamSorted, canonicalCode); }
 
-int pairIndex(uint32_t destPixelFormat, uint32_t canonicalCode) {
+int routeIndex(uint32_t destPixelFormat, uint32_t canonicalCode) {
   const int d = lookup(kDestSorted, destPixelFormat);
   const int s = streamFormatIndex(canonicalCode);
-  return d < 0 || s < 0 ? -1 : kPairGrid[d][s];
+  return d < 0 || s < 0 ? -1 : kRouteGrid[d][s];
 }
 
-namespace {
+RoutineFn scalarRoutine(int route) { return kScalarRoutines[size_t(route)]; }
 
-// First pair of each family, so a call finds its family's slot without
-// scanning the pairs.
-constexpr auto kFamilyFirst = [] {
-  std::array<int, kFamilyCount> first{};
-  for (int f = 0; f < kFamilyCount; ++f) first[f] = familyRange(Family(f)).first;
-  return first;
-}();
-
-// The routine of a pair in one of its family's arrays (null when not built).
-RoutineFn familySlot(int pair, const RoutineFn* FamilyRoutines::*array) {
-  const Family family = kPairs[pair].k().family;
-  const RoutineFn* routines = familyRoutines(family).*array;
-  return routines ? routines[pair - kFamilyFirst[int(family)]] : nullptr;
-}
-
-}  // namespace
-
-RoutineFn scalarRoutine(int pair) { return familySlot(pair, &FamilyRoutines::scalar); }
-
-RoutineFn vectorRoutine(int pair) {
-  return kPairs[pair].twin ? familySlot(pair, &FamilyRoutines::vector) : nullptr;
-}
+RoutineFn vectorRoutine(int route) { return kTwinRoutines[size_t(route)]; }
 
 RoutineRef findRoutine(std::string_view name) {
-  for (int i = 0; i < kPairCount; ++i) {
+  for (int i = 0; i < kRouteCount; ++i) {
     if (kRoutineNames[i].view() == name) return {i, false, scalarRoutine(i)};
-    if (kPairs[i].twin && kTwinNames[i].view() == name) return {i, true, vectorRoutine(i)};
+    if (kRoutes[i].twin && kTwinNames[i].view() == name) return {i, true, vectorRoutine(i)};
   }
   return {};
 }
 
 namespace {
 
-// The furthest word index a decode of the pair from startWord can hand back:
+// The furthest word index a decode of the route from startWord can hand back:
 // reads, and so the position, stay within the kind's readable span.
-int64_t furthestWord(int pair, const EntryCall& c, int64_t startWord) {
+int64_t furthestWord(int route, const EntryCall& c, int64_t startWord) {
   if (c.width < 1 || c.height < 1) return startWord;  // the routine's check refuses these
-  const uint64_t span = readableSpanBytes(kPairs[pair].kind, uint32_t(c.width), uint32_t(c.height));
+  const uint64_t span = readableSpanBytes(kRoutes[route].kind, uint32_t(c.width), uint32_t(c.height));
   return startWord + int64_t((span + 3) / 4);
 }
 
@@ -167,7 +134,7 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
     plan.result = r;
     return plan;
   };
-  // 0. Null cells and frame, before anything is read.
+  // Null cells and frame, before anything is read.
   if (!c.wordOffset) return fail(DecodeErrNullWordOffset);
   if (!c.bitOffset) return fail(DecodeErrNullBitOffset);
   if (!c.frameData) return fail(DecodeErrNullFrame);
@@ -183,7 +150,7 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
     return fail(DecodeErrUnsupported);
   const uint8_t* h = reinterpret_cast<const uint8_t*>(header);
 
-  // 1-3. Signature, stream format, family test; a failure is remembered.
+  // Signature, stream format, family test; a failure is remembered.
   bool unsupported = !signatureMatches(h, rule.signatures);
   const uint32_t code = Co(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 |
                            uint32_t(h[19]) << 24);
@@ -191,7 +158,7 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
   const bool inFamily = rule.generic || (sf >= 0 && kindInfo(Kind(sf / 2)).family == rule.family);
   if (!inFamily) unsupported = true;
 
-  // 4-5. The position handed over, in 64 bits: past the header, and counted
+  // The position handed over, in 64 bits: past the header, and counted
   // from frameData aligned down to 4 bytes (the bit index keeps naming the
   // same bit). The cells are written only once the position is known to fit.
   const int64_t word = int64_t(wordIndex) + (inFamily ? 5 : 0);
@@ -215,27 +182,27 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
     writeCell(c.bitOffset, uint32_t(bit));
   };
 
-  // 6-8. Remembered failure, destination, pair.
-  const int pair = unsupported ? -1 : pairIndex(c.destPixelFormat, code);
-  if (pair < 0) {
+  // Remembered failure, destination, route.
+  const int route = unsupported ? -1 : routeIndex(c.destPixelFormat, code);
+  if (route < 0) {
     handOver();
     return fail(DecodeErrUnsupported);
   }
   // Every word index the decode can hand back must fit its cell too.
-  if (!fits(furthestWord(pair, c, word + int64_t(bit >> 5)))) return fail(DecodeErrUnsupported);
+  if (!fits(furthestWord(route, c, word + int64_t(bit >> 5)))) return fail(DecodeErrUnsupported);
   handOver();
 
-  // 9. Vector rule: a due twin runs only with DecodeFlagSSE, never falling back.
+  // Vector rule: a due twin runs only with DecodeFlagSSE, never falling back.
   // A build without SSE2 has no twins, so none is ever due there.
-  const Pair& p = kPairs[pair];
+  const Route& p = kRoutes[route];
   const uint32_t flags = rule.readsFlags ? c.flags : 0;
   const uint32_t absRow = c.rowBytes < 0 ? 0u - uint32_t(c.rowBytes) : uint32_t(c.rowBytes);
   const bool twinDue = kVectorTwinsBuilt && p.twin && (flags & DecodeFlagVector) &&
                        (!p.progressive() || (absRow & 15) == 0);
   if (twinDue && !(flags & DecodeFlagSSE)) return fail(DecodeErrUnsupported);
-  plan.pair = pair;
+  plan.route = route;
   plan.twin = twinDue;
-  plan.fn = twinDue ? vectorRoutine(pair) : scalarRoutine(pair);
+  plan.fn = twinDue ? vectorRoutine(route) : scalarRoutine(route);
   if (!plan.fn) plan.result = DecodeErrUnsupported;  // family not built yet
 
   RoutineArgs& a = plan.args;
@@ -257,7 +224,7 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
 
 int32_t runEntry(Entry entry, const EntryCall& c) {
   const EntryPlan plan = planEntry(entry, c);
-  // 10. Hand-over: the routine's result is the entry's.
+  // Hand-over: the routine's result is the entry's.
   return plan.result ? plan.result : plan.fn(plan.args);
 }
 

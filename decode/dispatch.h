@@ -13,17 +13,17 @@ namespace varno {
 
 // Index of a canonical stream-format code: 2 x kind + scan, or -1.
 int streamFormatIndex(uint32_t canonicalCode);
-// Index into kPairs of (destination code, canonical stream format), or -1.
-int pairIndex(uint32_t destPixelFormat, uint32_t canonicalCode);
+// Index into kRoutes of (destination code, canonical stream format), or -1.
+int routeIndex(uint32_t destPixelFormat, uint32_t canonicalCode);
 
-// The routine of a pair as its family provides it; null until the family is built
-// (and, for the twin, where the pair has none).
-RoutineFn scalarRoutine(int pair);
-RoutineFn vectorRoutine(int pair);
+// The routine of a route from the routine table; null until its family builds it
+// (and, for the twin, where the route has none).
+RoutineFn scalarRoutine(int route);
+RoutineFn vectorRoutine(int route);
 
-// A routine found by its name: its pair and whether it is the twin.
+// A routine found by its name: its route and whether it is the twin.
 struct RoutineRef {
-  int pair = -1;
+  int route = -1;
   bool twin = false;
   RoutineFn fn = nullptr;
 };
@@ -45,7 +45,7 @@ struct EntryCall {
   uint32_t* bitOffset;
   const void* frameData;
   // Readable bytes from frameData; kUnknownFrameBytes when the caller only
-  // vouches for the documented readable span (the exported entries).
+  // vouches for the readable span of the read bound (the exported entries).
   size_t frameBytes;
   uint32_t flags;
   void* lineBuffer;
@@ -55,7 +55,7 @@ struct EntryCall {
 // the call (12 to 14 or 7), or the routine to run with its arguments.
 struct EntryPlan {
   int32_t result = 0;  // nonzero: returned without running a routine
-  int pair = -1;
+  int route = -1;
   bool twin = false;
   RoutineFn fn = nullptr;
   RoutineArgs args{};

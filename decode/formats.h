@@ -1,5 +1,6 @@
-// Stream kinds, destinations and the pairs between them: the constant facts
-// that the entries, the dispatch and every family compose with.
+// Stream kinds, destinations and the routes between them (a route is one
+// decode routine: kind, scan and destination): the constant facts that the
+// entries, the dispatch and every family compose with.
 #pragma once
 
 #include <array>
@@ -143,8 +144,9 @@ constexpr int64_t storedRowBytes(const DestInfo& d, int64_t w) {
   return 0;
 }
 
-// One decode routine: a (kind, scan, destination) with or without a twin.
-struct Pair {
+// A route: one decode routine, (kind, scan, destination), with or without a
+// vector twin.
+struct Route {
   Kind kind;
   Scan scan;
   uint8_t dest;  // index into kDests
@@ -162,9 +164,9 @@ struct Pair {
 
 constexpr char cellOf(Kind k, int dest) { return kDests[dest].cells[static_cast<int>(kindInfo(k).group)]; }
 
-// Pairs ordered by kind, then scan, then destination: each family owns one
+// Routes ordered by kind, then scan, then destination: each family owns one
 // contiguous run.
-inline constexpr int kPairCount = [] {
+inline constexpr int kRouteCount = [] {
   int n = 0;
   for (int k = 0; k < kKindCount; ++k)
     for (int d = 0; d < kDestCount; ++d)
@@ -172,33 +174,33 @@ inline constexpr int kPairCount = [] {
   return n;
 }();
 
-inline constexpr std::array<Pair, kPairCount> kPairs = [] {
-  std::array<Pair, kPairCount> out{};
+inline constexpr std::array<Route, kRouteCount> kRoutes = [] {
+  std::array<Route, kRouteCount> out{};
   int n = 0;
   for (int k = 0; k < kKindCount; ++k)
     for (int s = 0; s < 2; ++s)
       for (int d = 0; d < kDestCount; ++d) {
         char c = cellOf(Kind(k), d);
-        if (c != '-') out[n++] = Pair{Kind(k), Scan(s), uint8_t(d), c == 'S'};
+        if (c != '-') out[n++] = Route{Kind(k), Scan(s), uint8_t(d), c == 'S'};
       }
   return out;
 }();
 
 inline constexpr int kTwinCount = [] {
   int n = 0;
-  for (const Pair& p : kPairs) n += p.twin;
+  for (const Route& p : kRoutes) n += p.twin;
   return n;
 }();
 
 struct FamilyRange {
-  int first;  // first pair index of the family
+  int first;  // first route index of the family
   int count;
 };
 
 constexpr FamilyRange familyRange(Family f) {
   int first = -1, count = 0;
-  for (int i = 0; i < kPairCount; ++i)
-    if (kPairs[i].k().family == f) {
+  for (int i = 0; i < kRouteCount; ++i)
+    if (kRoutes[i].k().family == f) {
       if (first < 0) first = i;
       ++count;
     }
@@ -212,7 +214,7 @@ struct RoutineName {
   constexpr std::string_view view() const { return text; }
 };
 
-constexpr RoutineName routineName(const Pair& p, bool twin) {
+constexpr RoutineName routineName(const Route& p, bool twin) {
   RoutineName n{};
   int i = 0;
   auto put = [&](std::string_view s) {
@@ -229,20 +231,20 @@ constexpr RoutineName routineName(const Pair& p, bool twin) {
   return n;
 }
 
-inline constexpr std::array<RoutineName, kPairCount> kRoutineNames = [] {
-  std::array<RoutineName, kPairCount> out{};
-  for (int i = 0; i < kPairCount; ++i) out[i] = routineName(kPairs[i], false);
+inline constexpr std::array<RoutineName, kRouteCount> kRoutineNames = [] {
+  std::array<RoutineName, kRouteCount> out{};
+  for (int i = 0; i < kRouteCount; ++i) out[i] = routineName(kRoutes[i], false);
   return out;
 }();
 
-inline constexpr std::array<RoutineName, kPairCount> kTwinNames = [] {
-  std::array<RoutineName, kPairCount> out{};
-  for (int i = 0; i < kPairCount; ++i)
-    if (kPairs[i].twin) out[i] = routineName(kPairs[i], true);
+inline constexpr std::array<RoutineName, kRouteCount> kTwinNames = [] {
+  std::array<RoutineName, kRouteCount> out{};
+  for (int i = 0; i < kRouteCount; ++i)
+    if (kRoutes[i].twin) out[i] = routineName(kRoutes[i], true);
   return out;
 }();
 
-static_assert(kPairCount == 762, "the dispatch table routes 762 pairs");
-static_assert(kTwinCount == 112, "112 pairs have a vector twin");
+static_assert(kRouteCount == 762, "the dispatch table has 762 routes");
+static_assert(kTwinCount == 112, "112 routes have a vector twin");
 
 }  // namespace varno

@@ -34,7 +34,7 @@ struct RoutineArgs {
   const uint8_t* frame;    // aligned down to 4 by the entry
   // One past the last readable frame byte. The reader never loads a byte at
   // or past it (bits beyond read as zero). Null: the caller vouches for the
-  // readable span the read bound documents, and the routine bounds its reads
+  // readable span the read bound gives, and the routine bounds its reads
   // by that span.
   const uint8_t* frameEnd;
   void* lineBuffer;
@@ -55,22 +55,5 @@ template <class T>
 inline void writeCell(T* p, T v) {
   std::memcpy(p, &v, sizeof v);
 }
-
-// What a family plugs into the dispatch: for each of its pairs, in the order
-// of kPairs from familyRange(f).first, the scalar routine and the twin (null
-// where the pair has no twin, or the family has not built it yet). A family
-// that has not been built yet leaves both arrays null.
-struct FamilyRoutines {
-  const RoutineFn* scalar;
-  const RoutineFn* vector;
-};
-
-extern const FamilyRoutines kRoutinesRGB8;
-extern const FamilyRoutines kRoutinesRGB10;
-extern const FamilyRoutines kRoutinesYCbCr8_444;
-extern const FamilyRoutines kRoutinesYCbCr10_444;
-extern const FamilyRoutines kRoutinesYCbCr8v422;
-extern const FamilyRoutines kRoutinesYCbCr8w422;
-extern const FamilyRoutines kRoutinesYCbCr10_422;
 
 }  // namespace varno

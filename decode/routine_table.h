@@ -1,65 +1,56 @@
-// How a family turns its routine templates into the arrays the dispatch reads,
-// and spreads their instantiation over many translation units.
-//
-// A family describes its routines with a class template R<P> over pair
-// indices (into kPairs):
-//   static constexpr bool built;              the family provides this routine
-//   static int32_t run(const RoutineArgs&);   declared in the family header,
-//                                             defined in a header only its shard
-//                                             files include
-// routineTable<R, F>() gives the FamilyRoutines array of family F (null where
-// not built); a shard file instantiates a subset of the routines with
-//   template struct RoutineShard<R, F, &select>;
-// so the table file itself never compiles a routine body.
+// The routine table: which routes are built, and for every route its decode
+// routine and vector twin. The routines themselves are named functions
+// (VarnoRGB8bfpTo_RGBDecode, ...) that the build generates from
+// decode/routines.list into small translation units (cmake/routine_shards.cmake),
+// each the row decoder composed with the route's writers (decode/routine_defs.h).
 #pragma once
 
 #include <array>
-#include <utility>
 
 #include "decode/formats.h"
 #include "decode/routine.h"
+#include "varno/pixel_formats.h"
+
+// A named routine: hidden like everything but the public C names.
+#define VARNO_ROUTINE __attribute__((visibility("hidden")))
 
 namespace varno {
 
-template <template <int> class R, int P>
-constexpr RoutineFn routineOrNull() {
-  if constexpr (R<P>::built) return &R<P>::run;
-  else return nullptr;
+// The routes built so far. A family turns its routines on by answering true
+// here; a route not built answers DecodeErrUnsupported through the entries.
+constexpr bool routeBuilt(const Route& r) {
+  switch (r.k().family) {
+    case Family::RGB8: return true;
+    case Family::RGB10: return false;
+    case Family::YCbCr8_444: return false;
+    case Family::YCbCr10_444: return false;
+    case Family::YCbCr8v422: return r.kind == Kind::YCbCr8bv422 && r.d().code == kVarnoPixel2vuy;
+    case Family::YCbCr8w422: return false;
+    case Family::YCbCr10_422: return false;
+  }
+  return false;
 }
 
-template <template <int> class R, Family F>
-constexpr auto routineTable() {
-  return []<int... I>(std::integer_sequence<int, I...>) {
-    return std::array<RoutineFn, sizeof...(I)>{routineOrNull<R, familyRange(F).first + I>()...};
-  }(std::make_integer_sequence<int, familyRange(F).count>{});
+// The vector twins built so far: those of the built routes whose family has
+// turned them on too (a twin needs the group writer of its destination,
+// colour/group_writers.h). Only on SSE2 targets.
+constexpr bool twinBuilt(const Route& r) {
+  if (!kVectorTwinsBuilt || !r.twin || !routeBuilt(r)) return false;
+  switch (r.k().family) {
+    case Family::RGB8: return true;
+    case Family::RGB10: return false;
+    case Family::YCbCr8_444: return false;
+    case Family::YCbCr10_444: return false;
+    case Family::YCbCr8v422: return true;
+    case Family::YCbCr8w422: return false;
+    case Family::YCbCr10_422: return false;
+  }
+  return false;
 }
 
-// The pairs of family F that `select` picks.
-template <Family F, bool (*Select)(const Pair&)>
-struct ShardPairs {
-  static constexpr FamilyRange range = familyRange(F);
-  static constexpr int count = [] {
-    int n = 0;
-    for (int i = range.first; i < range.first + range.count; ++i) n += Select(kPairs[i]);
-    return n;
-  }();
-  static constexpr std::array<int, count> index = [] {
-    std::array<int, count> out{};
-    int n = 0;
-    for (int i = range.first; i < range.first + range.count; ++i)
-      if (Select(kPairs[i])) out[n++] = i;
-    return out;
-  }();
-};
-
-// Explicitly instantiating this class compiles R<P>::run for the selected,
-// built pairs in the current translation unit.
-template <template <int> class R, Family F, bool (*Select)(const Pair&)>
-struct RoutineShard {
-  using Pairs = ShardPairs<F, Select>;
-  static constexpr auto routines = []<int... I>(std::integer_sequence<int, I...>) {
-    return std::array<RoutineFn, sizeof...(I)>{routineOrNull<R, Pairs::index[I]>()...};
-  }(std::make_integer_sequence<int, Pairs::count>{});
-};
+// Each route's routine and twin, null where not built (or where the route
+// has no twin).
+extern const std::array<RoutineFn, kRouteCount> kScalarRoutines;
+extern const std::array<RoutineFn, kRouteCount> kTwinRoutines;
 
 }  // namespace varno

@@ -451,7 +451,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
 // A scalar decode routine: the argument check of its pair, then the rows.
 template <int P, class W>
 int32_t decodeRoutine(const RoutineArgs& a) {
-  constexpr Pair p = kPairs[P];
+  constexpr Route p = kRoutes[P];
   const int32_t r = checkRoutine(p, false, a);
   if (r >= 1 && r <= 15) return r;
   return decodeRows<p.kind, p.scan, W>(a, W::context(a), r, kRoutineNames[P].c_str());

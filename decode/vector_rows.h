@@ -403,7 +403,7 @@ struct GroupAsLine {
 // progressive, the 16-byte row test), then the rows with the vector policy.
 template <int P, class W, class G>
 int32_t decodeTwin(const RoutineArgs& a) {
-  constexpr Pair p = kPairs[P];
+  constexpr Route p = kRoutes[P];
   static_assert(p.twin, "the pair has no vector twin");
   const int32_t r = checkRoutine(p, true, a);
   if (r >= 1 && r <= 15) return r;

@@ -1,4 +1,5 @@
-// libFuzzer target over the length-bounded decode entry. The first bytes of an
+// libFuzzer target over the length-bounded decode entries (the generic one
+// through its exported call, VarnoAnyDecodeBounded). The first bytes of an
 // input choose the call (entry, stream format, destination, size, row layout,
 // buffer addresses, flags, read position, an occasional argument fault); the
 // rest is the frame after its header. The frame lies in a heap buffer of
@@ -263,7 +264,7 @@ uint32_t le32(const uint8_t* p) {
 // A twin leaves its scalar routine's result but for its own alignment warnings
 // (16, 17: a stricter mask, checked before the later warnings) and the 10-bit
 // 4:4:4 twins' 5 for 2.
-bool twinResultMatches(const Pair& p, int32_t twin, int32_t scalar) {
+bool twinResultMatches(const Route& p, int32_t twin, int32_t scalar) {
   if (twin == scalar) return true;
   if (twin == DecodeErrVectorOutputRange && scalar == DecodeErrOutputRange)
     return p.k().group == Group::YCbCr10_444;
@@ -355,7 +356,12 @@ void runOne(const uint8_t* data, size_t size) {
   if (call.bitOffset) planCall.bitOffset = &entered.bit;
   const EntryPlan plan = planEntry(c.entry, planCall);
 
-  const int32_t r = runEntry(c.entry, call);
+  // The generic entry runs through its exported bounded call.
+  const int32_t r = c.entry != Entry::Any
+                        ? runEntry(c.entry, call)
+                        : VarnoAnyDecodeBounded(call.destPixelFormat, call.width, call.height, call.rowBytes,
+                                                call.baseAddr, call.videoStandard, call.wordOffset, call.bitOffset,
+                                                call.frameData, call.frameBytes, call.flags, call.lineBuffer);
   const Position out{call.wordOffset ? readCell(wordCell) : 0, call.bitOffset ? readCell(bitCell) : 0};
 
   // Results: the entry's own, or a routine's. 2 needs a destination that wraps
@@ -363,7 +369,7 @@ void runOne(const uint8_t* data, size_t size) {
   // neither can happen here, nor 5, the twins' form of 2.
   if (plan.result && r != plan.result) failCase("entry result differs from its plan", r);
   if (!plan.result && !(r == 0 || r == DecodeErrInputOverrun || (r >= DecodeErrBadWidth && r <= DecodeErrFrameAlign)))
-    failCase("undocumented routine result", r);
+    failCase("routine result outside the result codes", r);
   if (!plan.result && r >= DecodeErrNullWordOffset && r <= DecodeErrNullFrame)
     failCase("routine reports a null pointer the entry passed", r);
 
@@ -377,11 +383,11 @@ void runOne(const uint8_t* data, size_t size) {
 
   const uint8_t* frameEnd = frame + frameBytes;
   if (!refused) {
-    const Pair& p = kPairs[plan.pair];
+    const Route& p = kRoutes[plan.route];
     checkPosition(p.kind, c.width, c.height, plan.args.frame, frameEnd, entered, out, r);
 
     // A twin leaves its scalar routine's bytes, position and result.
-    const RoutineFn scalar = plan.twin ? scalarRoutine(plan.pair) : nullptr;
+    const RoutineFn scalar = plan.twin ? scalarRoutine(plan.route) : nullptr;
     if (scalar) {
       GuardedBuffer dest2(dl.step * size_t(dl.rows), c.baseMis, c.sentinel);
       GuardedBuffer line2(lineBufferBytes(kind, uint32_t(c.width)), c.lineMis, c.sentinel);
@@ -403,9 +409,9 @@ void runOne(const uint8_t* data, size_t size) {
         if (std::memcmp(dest.data + row * dl.step, dest2.data + row * dl.step, dl.stored) != 0)
           failCase("twin and scalar routine write different bytes in row", row);
     }
-  } else if (r == DecodeErrUnsupported && plan.pair >= 0 && !plan.fn && c.fault == Fault::None) {
+  } else if (r == DecodeErrUnsupported && plan.route >= 0 && !plan.fn && c.fault == Fault::None) {
     // Not built yet: the row decoder of the pair's kind, through the sink.
-    const Pair& p = kPairs[plan.pair];
+    const Route& p = kRoutes[plan.route];
     const test::SinkResult s =
         test::decodeSamples(p.kind, p.scan, c.width, c.height, plan.args.frame, size_t(frameEnd - plan.args.frame),
                             entered.word, entered.bit, {true, c.rowBytes < 0});

@@ -11,7 +11,7 @@
 
 #include "platform/platform.h"
 
-namespace platform {
+namespace varno::platform {
 
 // Every platform call the stand-in answers. New calls go at the end, before
 // kCallCount.
@@ -31,6 +31,24 @@ enum class Call : uint8_t {
   CFDictionarySetValue,
   CFRelease,
   CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType,
+  SetComponentInstanceStorage,
+  OpenADefaultComponent,
+  ComponentSetTarget,
+  CloseComponent,
+  DelegateComponentCall,
+  CallComponentCanDo,
+  GetComponentResource,
+  CallComponentFunctionWithStorageProcInfo,
+  QTGetPixelSize,
+  GetPortPixMap,
+  GetPixBaseAddr,
+  GetProcessInformation,
+  GetCPUSpeed,
+  Cpuid,
+  BlockMove,
+  Calloc,
+  Malloc,
+  Free,
   kCallCount
 };
 const char* callName(Call call);
@@ -109,4 +127,4 @@ struct DescriptionEntry {
 std::optional<std::vector<DescriptionEntry>> pixelFormatDescription(OSType pixelFormat);
 std::vector<OSType> pixelFormatDescriptionsRegistered();
 
-}  // namespace platform
+}  // namespace varno::platform

@@ -5,8 +5,10 @@
 
 #include "platform/state.h"
 
-using platform::detail::Object;
-using platform::detail::ObjectKind;
+namespace varno::platform {
+
+using detail::Object;
+using detail::ObjectKind;
 
 struct CFStringObject : Object {
   const char* text;
@@ -44,7 +46,7 @@ const CFStringRef kCVPixelFormatBlockWidth = &kBlockWidthKey;
 const CFStringRef kCVPixelFormatBlockHeight = &kBlockHeightKey;
 const CFStringRef kCVPixelFormatBitsPerBlock = &kBitsPerBlockKey;
 
-namespace platform::detail {
+namespace detail {
 namespace {
 
 // A live object or a constant string; null otherwise.
@@ -113,10 +115,9 @@ void freeAllObjects(State& s) {
   while (!s.objects.empty()) destroy(s, *s.objects.begin());
 }
 
-}  // namespace platform::detail
+}  // namespace detail
 
-using namespace platform::detail;
-using platform::Call;
+using namespace detail;
 
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex,
                                                  const CFDictionaryKeyCallBacks* keyCallBacks,
@@ -199,9 +200,9 @@ void CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType(CFDictionary
     call.misuse(paramErr);
     return;
   }
-  std::vector<platform::DescriptionEntry> snapshot;
+  std::vector<DescriptionEntry> snapshot;
   for (const auto& [key, value] : d->entries) {
-    platform::DescriptionEntry e{"?", 0, 0};
+    DescriptionEntry e{"?", 0, 0};
     if (key->kind == ObjectKind::String) e.key = static_cast<const CFStringObject*>(key)->text;
     if (value->kind == ObjectKind::Number) {
       e.numberType = static_cast<const CFNumberObject*>(value)->type;
@@ -212,3 +213,5 @@ void CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType(CFDictionary
   call.s.descriptions[pixelFormat] = std::move(snapshot);
   call.s.descriptionsRegistered.push_back(pixelFormat);
 }
+
+}  // namespace varno::platform

@@ -6,7 +6,9 @@
 
 #include "platform/state.h"
 
-namespace platform::detail {
+namespace varno::platform {
+
+namespace detail {
 namespace {
 
 // An extension follows the record as an 8-byte header (its total size, then
@@ -49,10 +51,9 @@ HandleBlock* liveDescription(State& s, ImageDescriptionHandle desc) {
 }
 
 }  // namespace
-}  // namespace platform::detail
+}  // namespace detail
 
-using namespace platform::detail;
-using platform::Call;
+using namespace detail;
 
 OSErr GetImageDescriptionExtension(ImageDescriptionHandle desc, Handle* extension, long idType,
                                    long index) {
@@ -130,7 +131,6 @@ OSErr ICMSetPixelFormatInfo(OSType pixelFormat, ICMPixelFormatInfoPtr info) {
   return OSErr(call.finish(noErr));
 }
 
-namespace platform {
 
 ImageDescriptionHandle newImageDescription(OSType cType, int16_t width, int16_t height,
                                            int16_t depth) {
@@ -160,4 +160,4 @@ std::vector<Extension> extensions(ImageDescriptionHandle desc) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace varno::platform

@@ -18,7 +18,9 @@
 #define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
 #endif
 
-namespace platform::detail {
+namespace varno::platform {
+
+namespace detail {
 namespace {
 
 // A 32-bit host never holds more in one handle; larger requests fail like an
@@ -87,10 +89,9 @@ void freeHandle(State& s, HandleBlock* block) {
   delete block;
 }
 
-}  // namespace platform::detail
+}  // namespace detail
 
-using namespace platform::detail;
-using platform::Call;
+using namespace detail;
 
 Handle NewHandleClear(Size size) {
   CallScope call(Call::NewHandleClear, uint32_t(size));
@@ -146,3 +147,5 @@ OSErr MemError() {
   CallScope call(Call::MemError, 0);
   return OSErr(call.finish(tMemError));
 }
+
+}  // namespace varno::platform

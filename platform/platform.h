@@ -7,12 +7,18 @@
 // working is our own. Tests steer and inspect them through
 // platform/control.h.
 //
+// Everything here lives in varno::platform, so the library defines no global
+// name a host's own framework could also define; only the image-description
+// record is the global type the public header names.
+//
 // Every call is safe to make from several threads at once (one lock guards
 // the stand-in's bookkeeping); the bytes of a handle belong to its owner, who
 // serialises access to them as on the real platform.
 #pragma once
 
 #include <cstdint>
+
+namespace varno::platform {
 
 // ---- Basic types and statuses ----------------------------------------------
 
@@ -51,19 +57,25 @@ void SetHandleSize(Handle h, Size newSize);
 // The status of the calling thread's most recent memory call.
 OSErr MemError();
 
+}  // namespace varno::platform
+
 // ---- Image descriptions ------------------------------------------------------
 // An image description is a handle whose bytes start with this record
 // (idSize bytes); its extensions follow the record in the same handle, in the
-// order they were added.
+// order they were added. The host's record, hence global: the public header
+// names it.
 struct ImageDescription {
   int32_t idSize;  // bytes of the record before the extensions
-  OSType cType;    // codec type
+  uint32_t cType;  // codec type
   int32_t dataSize;  // bytes of the compressed frame
   int16_t width;
   int16_t height;
   int16_t depth;
   int16_t reserved;
 };
+
+namespace varno::platform {
+
 using ImageDescriptionPtr = ImageDescription*;
 using ImageDescriptionHandle = ImageDescription**;
 
@@ -155,3 +167,5 @@ extern const CFStringRef kCVPixelFormatBitsPerBlock;
 // reference to the dictionary.
 void CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType(CFDictionaryRef description,
                                                                     OSType pixelFormat);
+
+}  // namespace varno::platform

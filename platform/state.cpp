@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace varno::platform {
 namespace detail {
 
 State& state() {
@@ -63,6 +63,24 @@ const char* callName(Call call) {
       "CFDictionarySetValue",
       "CFRelease",
       "CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType",
+      "SetComponentInstanceStorage",
+      "OpenADefaultComponent",
+      "ComponentSetTarget",
+      "CloseComponent",
+      "DelegateComponentCall",
+      "CallComponentCanDo",
+      "GetComponentResource",
+      "CallComponentFunctionWithStorageProcInfo",
+      "QTGetPixelSize",
+      "GetPortPixMap",
+      "GetPixBaseAddr",
+      "GetProcessInformation",
+      "GetCPUSpeed",
+      "Cpuid",
+      "BlockMove",
+      "calloc",
+      "malloc",
+      "free",
   };
   static_assert(std::size(kNames) == size_t(Call::kCallCount));
   return size_t(call) < std::size(kNames) ? kNames[size_t(call)] : "?";
@@ -100,6 +118,7 @@ void reset() {
     s.descriptions.clear();
     s.descriptionsRegistered.clear();
     s.misuse = 0;
+    detail::resetComponentServices();
   });
   detail::setMemError(noErr);
 }
@@ -186,4 +205,4 @@ std::vector<OSType> pixelFormatDescriptionsRegistered() {
   return locked([](detail::State& s) { return s.descriptionsRegistered; });
 }
 
-}  // namespace platform
+}  // namespace varno::platform

@@ -11,7 +11,7 @@
 #include "platform/control.h"
 #include "platform/platform.h"
 
-namespace platform::detail {
+namespace varno::platform::detail {
 
 // A handle points at `data`, the first member; `data` is a heap block of
 // exactly `size` bytes.
@@ -91,4 +91,8 @@ void freeAllObjects(State& s);
 // The memory status of the calling thread.
 void setMemError(OSErr status);
 
-}  // namespace platform::detail
+// Back to the start state of the component services (component_services.cpp);
+// instances and heap blocks still live are released.
+void resetComponentServices();
+
+}  // namespace varno::platform::detail

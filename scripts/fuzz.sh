@@ -22,4 +22,18 @@ mkdir -p $dir/corpus $dir/artifacts
 args=($dir/corpus $dir/seeds -max_total_time="$seconds" -timeout=10
       -print_final_stats=1 -artifact_prefix=$dir/artifacts/)
 if ((processes > 1)); then args+=(-fork="$processes"); fi
-"$fuzzer" "${args[@]}"
+# The fuzzer's progress lines go to a log; the summary (executions, coverage,
+# findings) is printed at the end, the whole log only when it failed.
+log=$dir/fuzz.log
+status=0
+"$fuzzer" "${args[@]}" >"$log" 2>&1 || status=$?
+last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
+findings=$(find $dir/artifacts -type f | wc -l)
+echo "fuzz: ${seconds}s on $processes process(es): ${last:-no status line}"
+grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$log" || true
+echo "fuzz: $findings finding(s) in $dir/artifacts; full log: $log"
+if ((status != 0)); then
+  echo "---- fuzzer failed with status $status; the end of its log ----"
+  tail -n 80 "$log"
+  exit "$status"
+fi

@@ -6,12 +6,28 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 jobs=$(nproc)
 
+# Runs a build's tests and prints CTest's summary; the full output of the
+# tests that failed, and nothing of the others. The whole log stays in the
+# build directory.
+run_tests() {
+  local dir=$1
+  shift
+  if "$@" ctest --test-dir "$dir" -j "$jobs" >"$dir/ctest.log" 2>&1; then
+    grep -E "tests passed|Total Test time" "$dir/ctest.log"
+  else
+    sed -n '/tests passed\|tests failed/,$p' "$dir/ctest.log"
+    echo "---- output of the failed tests ($dir/ctest.log has the whole run) ----"
+    "$@" ctest --test-dir "$dir" --rerun-failed --output-on-failure || true
+    return 1
+  fi
+}
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+run_tests build
 
 source scripts/sanitized.sh
 configure_sanitized build-asan
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+run_tests build-asan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -108,7 +108,7 @@ TEST(ResidualCodes, TwoCodesStopAtFifteenBits) {
     }
 }
 
-// The table layout follows the documented numbering, so its entries can be
+// The table layout follows the two-level numbering, so its entries can be
 // compared field by field.
 TEST(ResidualCodes, TableEntriesOfTheTenBit444InterlacedSet) {
   const uint16_t* t = codeTable(CodeSetId::YCbCr10x444i);
@@ -132,7 +132,7 @@ TEST(ResidualCodes, TableEntriesOfTheTenBit444InterlacedSet) {
   EXPECT_EQ(codeSetSpec(CodeSetId::YCbCr10x444i).subTables, 24);
 }
 
-TEST(ResidualCodes, TablesTakeTheirDocumentedSize) {
+TEST(ResidualCodes, TablesTakeTheirFixedSize) {
   EXPECT_EQ(kCodeTableWords * 2, 14u * 2048 + 122368u);
 }
 

@@ -19,14 +19,14 @@ constexpr uint32_t kR4fl = kVarnoPixelr4fl;
 uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 
 // The quotient as the float step must store it.
-uint32_t Want(uint32_t v, uint32_t d) { return Bits(test::CorrectlyRoundedQuotient(v, d)); }
+uint32_t Want(uint32_t v, uint32_t d) { return Bits(test::correctlyRoundedQuotient(v, d)); }
 
-TEST(FloatSlot, IsTheCorrectlyRoundedQuotientForEveryValue) {
+TEST(floatSlot, IsTheCorrectlyRoundedQuotientForEveryValue) {
   for (uint32_t d : {255u, 1023u, 4095u})
-    for (uint32_t v = 0; v < 4096; ++v) ASSERT_EQ(Bits(FloatSlot(v, float(d))), Want(v, d)) << v << " / " << d;
+    for (uint32_t v = 0; v < 4096; ++v) ASSERT_EQ(Bits(floatSlot(v, float(d))), Want(v, d)) << v << " / " << d;
 }
 
-TEST(FloatSlot, BitPatterns) {
+TEST(floatSlot, BitPatterns) {
   // Round-to-nearest-even single-precision patterns of exact quotients.
   struct Case {
     uint32_t v, d, bits;
@@ -39,12 +39,12 @@ TEST(FloatSlot, BitPatterns) {
       {523, 1023, 0x3F02E0B8},  {0, 255, 0x00000000},     {255, 255, 0x3F800000},   {4095, 4095, 0x3F800000},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Bits(FloatSlot(c.v, float(c.d))), c.bits) << c.v << " / " << c.d;
+    EXPECT_EQ(Bits(floatSlot(c.v, float(c.d))), c.bits) << c.v << " / " << c.d;
     EXPECT_EQ(Want(c.v, c.d), c.bits) << c.v << " / " << c.d;  // the reference itself
   }
 }
 
-TEST(FloatSlot, DivisorsFollowTheStreamClass) {
+TEST(floatSlot, DivisorsFollowTheStreamClass) {
   struct Case {
     Kind kind;
     float ycbcr, alpha;
@@ -55,61 +55,61 @@ TEST(FloatSlot, DivisorsFollowTheStreamClass) {
       {Kind::YCbCrA8bv4224, 255, 255},    {Kind::YCbCr10bv444, 1023, 1023},    {Kind::YCbCrA10bv4224, 1023, 1023},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SelectFloatDivisors(c.kind).ycbcr, c.ycbcr) << kindInfo(c.kind).tag;
-    EXPECT_EQ(SelectFloatDivisors(c.kind).alpha, c.alpha) << kindInfo(c.kind).tag;
+    EXPECT_EQ(selectFloatDivisors(c.kind).ycbcr, c.ycbcr) << kindInfo(c.kind).tag;
+    EXPECT_EQ(selectFloatDivisors(c.kind).alpha, c.alpha) << kindInfo(c.kind).tag;
   }
 }
 
 // One RGB pixel composed as a routine does it.
 template <Kind K>
-void ExpectRgbPixel(uint32_t vs, uint32_t r, uint32_t g, uint32_t b, uint32_t y, uint32_t cb, uint32_t cr) {
-  constexpr FloatDivisors d = SelectFloatDivisors(K);
-  const YCbCrTriple v = ConvertRgbToYCbCr<K, kR4fl>(r, g, b, SelectLumaWeights<K, kR4fl>(vs));
+void expectRgbPixel(uint32_t vs, uint32_t r, uint32_t g, uint32_t b, uint32_t y, uint32_t cb, uint32_t cr) {
+  constexpr FloatDivisors d = selectFloatDivisors(K);
+  const YCbCrTriple v = convertRgbToYCbCr<K, kR4fl>(r, g, b, selectLumaWeights<K, kR4fl>(vs));
   const uint32_t D = uint32_t(d.ycbcr);
-  EXPECT_EQ(Bits(FloatSlot(v.y, d.ycbcr)), Want(y, D)) << r << " " << g << " " << b;
-  EXPECT_EQ(Bits(FloatSlot(v.cb, d.ycbcr)), Want(cb, D)) << r << " " << g << " " << b;
-  EXPECT_EQ(Bits(FloatSlot(v.cr, d.ycbcr)), Want(cr, D)) << r << " " << g << " " << b;
+  EXPECT_EQ(Bits(floatSlot(v.y, d.ycbcr)), Want(y, D)) << r << " " << g << " " << b;
+  EXPECT_EQ(Bits(floatSlot(v.cb, d.ycbcr)), Want(cb, D)) << r << " " << g << " " << b;
+  EXPECT_EQ(Bits(floatSlot(v.cr, d.ycbcr)), Want(cr, D)) << r << " " << g << " " << b;
 }
 
 TEST(R4fl, RgbStreams) {
-  ExpectRgbPixel<Kind::RGB8bf>(0, 255, 0, 0, 261, 362, 960);
-  ExpectRgbPixel<Kind::RGB8bf>(1, 255, 0, 0, 186, 410, 960);
-  for (uint32_t vs : {3u, 4u, 7u}) ExpectRgbPixel<Kind::RGB8bf>(vs, 255, 0, 0, 261, 362, 960);
-  ExpectRgbPixel<Kind::RGB8bf>(0, 255, 255, 255, 876, 512, 512);
-  ExpectRgbPixel<Kind::RGB8bf>(0, 0, 0, 0, 0, 512, 512);
-  ExpectRgbPixel<Kind::RGBA10bf>(0, 1023, 1023, 1023, 3504, 2048, 2048);
-  ExpectRgbPixel<Kind::RGB10bf>(0, 1023, 0, 0, 1047, 1444, 3840);
+  expectRgbPixel<Kind::RGB8bf>(0, 255, 0, 0, 261, 362, 960);
+  expectRgbPixel<Kind::RGB8bf>(1, 255, 0, 0, 186, 410, 960);
+  for (uint32_t vs : {3u, 4u, 7u}) expectRgbPixel<Kind::RGB8bf>(vs, 255, 0, 0, 261, 362, 960);
+  expectRgbPixel<Kind::RGB8bf>(0, 255, 255, 255, 876, 512, 512);
+  expectRgbPixel<Kind::RGB8bf>(0, 0, 0, 0, 0, 512, 512);
+  expectRgbPixel<Kind::RGBA10bf>(0, 1023, 1023, 1023, 3504, 2048, 2048);
+  expectRgbPixel<Kind::RGB10bf>(0, 1023, 0, 0, 1047, 1444, 3840);
   // Alpha at its own depth, not the divisor of the Y'CbCr slots.
-  EXPECT_EQ(Bits(FloatSlot(ConvertRgbAlpha<Kind::RGBA8bf, kR4fl>(1), SelectFloatDivisors(Kind::RGBA8bf).alpha)),
+  EXPECT_EQ(Bits(floatSlot(convertRgbAlpha<Kind::RGBA8bf, kR4fl>(1), selectFloatDivisors(Kind::RGBA8bf).alpha)),
             Want(1, 255));
-  EXPECT_EQ(Bits(FloatSlot(ConvertRgbAlpha<Kind::RGBA10bf, kR4fl>(1), SelectFloatDivisors(Kind::RGBA10bf).alpha)),
+  EXPECT_EQ(Bits(floatSlot(convertRgbAlpha<Kind::RGBA10bf, kR4fl>(1), selectFloatDivisors(Kind::RGBA10bf).alpha)),
             Want(1, 1023));
 }
 
 // One Y'CbCr pixel composed as a routine does it.
 template <Kind K>
-void ExpectYCbCrPixel(uint32_t y, uint32_t cb, uint32_t cr, uint32_t wy, uint32_t wcb, uint32_t wcr) {
-  constexpr FloatDivisors d = SelectFloatDivisors(K);
+void expectYCbCrPixel(uint32_t y, uint32_t cb, uint32_t cr, uint32_t wy, uint32_t wcb, uint32_t wcr) {
+  constexpr FloatDivisors d = selectFloatDivisors(K);
   const uint32_t D = uint32_t(d.ycbcr);
-  EXPECT_EQ(Bits(FloatSlot(ConvertYCbCrLuma<K, kR4fl>(y), d.ycbcr)), Want(wy, D)) << y << " " << cb << " " << cr;
-  EXPECT_EQ(Bits(FloatSlot(ConvertYCbCrChroma<K, kR4fl>(cb), d.ycbcr)), Want(wcb, D)) << y << " " << cb << " " << cr;
-  EXPECT_EQ(Bits(FloatSlot(ConvertYCbCrChroma<K, kR4fl>(cr), d.ycbcr)), Want(wcr, D)) << y << " " << cb << " " << cr;
+  EXPECT_EQ(Bits(floatSlot(convertYCbCrLuma<K, kR4fl>(y), d.ycbcr)), Want(wy, D)) << y << " " << cb << " " << cr;
+  EXPECT_EQ(Bits(floatSlot(convertYCbCrChroma<K, kR4fl>(cb), d.ycbcr)), Want(wcb, D)) << y << " " << cb << " " << cr;
+  EXPECT_EQ(Bits(floatSlot(convertYCbCrChroma<K, kR4fl>(cr), d.ycbcr)), Want(wcr, D)) << y << " " << cb << " " << cr;
 }
 
 TEST(R4fl, YCbCrStreams) {
-  ExpectYCbCrPixel<Kind::YCbCr8bv444>(16, 128, 128, 0, 128, 128);
-  ExpectYCbCrPixel<Kind::YCbCr8bv444>(235, 128, 128, 219, 128, 128);
-  ExpectYCbCrPixel<Kind::YCbCr8bv444>(0, 0, 0, 0, 0, 0);
-  ExpectYCbCrPixel<Kind::YCbCr8bv444>(255, 255, 255, 239, 255, 255);
-  ExpectYCbCrPixel<Kind::YCbCr8bu444>(16, 128, 128, 16, 128, 128);
-  ExpectYCbCrPixel<Kind::YCbCrA8bu4444>(0, 128, 128, 0, 128, 128);
-  ExpectYCbCrPixel<Kind::YCbCr8bu444>(255, 255, 255, 255, 255, 255);
-  ExpectYCbCrPixel<Kind::YCbCr10bv444>(64, 512, 512, 0, 512, 512);
-  ExpectYCbCrPixel<Kind::YCbCr10bv444>(940, 512, 512, 876, 512, 512);
-  ExpectYCbCrPixel<Kind::YCbCr10bv444>(63, 3, 1, 0, 3, 1);
-  ExpectYCbCrPixel<Kind::YCbCrA10bv4224>(1023, 1023, 0, 959, 1023, 0);
-  ExpectYCbCrPixel<Kind::YCbCr10bv422>(200, 512, 512, 136, 512, 512);
-  EXPECT_EQ(FloatSlot(ConvertYCbCrChroma<Kind::YCbCr8bv444, kR4fl>(255), 255.0f), 1.0f);
+  expectYCbCrPixel<Kind::YCbCr8bv444>(16, 128, 128, 0, 128, 128);
+  expectYCbCrPixel<Kind::YCbCr8bv444>(235, 128, 128, 219, 128, 128);
+  expectYCbCrPixel<Kind::YCbCr8bv444>(0, 0, 0, 0, 0, 0);
+  expectYCbCrPixel<Kind::YCbCr8bv444>(255, 255, 255, 239, 255, 255);
+  expectYCbCrPixel<Kind::YCbCr8bu444>(16, 128, 128, 16, 128, 128);
+  expectYCbCrPixel<Kind::YCbCrA8bu4444>(0, 128, 128, 0, 128, 128);
+  expectYCbCrPixel<Kind::YCbCr8bu444>(255, 255, 255, 255, 255, 255);
+  expectYCbCrPixel<Kind::YCbCr10bv444>(64, 512, 512, 0, 512, 512);
+  expectYCbCrPixel<Kind::YCbCr10bv444>(940, 512, 512, 876, 512, 512);
+  expectYCbCrPixel<Kind::YCbCr10bv444>(63, 3, 1, 0, 3, 1);
+  expectYCbCrPixel<Kind::YCbCrA10bv4224>(1023, 1023, 0, 959, 1023, 0);
+  expectYCbCrPixel<Kind::YCbCr10bv422>(200, 512, 512, 136, 512, 512);
+  EXPECT_EQ(floatSlot(convertYCbCrChroma<Kind::YCbCr8bv444, kR4fl>(255), 255.0f), 1.0f);
 }
 
 TEST(R4fl, YCbCrAlpha) {
@@ -127,19 +127,19 @@ TEST(R4fl, YCbCrAlpha) {
   for (const Case& c : cases) {
     float f = 0;
     switch (c.kind) {
-      case Kind::YCbCrA8bv4444: f = FloatSlot(ConvertYCbCrAlpha<Kind::YCbCrA8bv4444, kR4fl>(c.a), 255.0f); break;
-      case Kind::YCbCrA8bv4224: f = FloatSlot(ConvertYCbCrAlpha<Kind::YCbCrA8bv4224, kR4fl>(c.a), 255.0f); break;
-      case Kind::YCbCrA8bu4444: f = FloatSlot(ConvertYCbCrAlpha<Kind::YCbCrA8bu4444, kR4fl>(c.a), 255.0f); break;
-      case Kind::YCbCrA10bv4444: f = FloatSlot(ConvertYCbCrAlpha<Kind::YCbCrA10bv4444, kR4fl>(c.a), 1023.0f); break;
-      case Kind::YCbCrA10bv4224: f = FloatSlot(ConvertYCbCrAlpha<Kind::YCbCrA10bv4224, kR4fl>(c.a), 1023.0f); break;
+      case Kind::YCbCrA8bv4444: f = floatSlot(convertYCbCrAlpha<Kind::YCbCrA8bv4444, kR4fl>(c.a), 255.0f); break;
+      case Kind::YCbCrA8bv4224: f = floatSlot(convertYCbCrAlpha<Kind::YCbCrA8bv4224, kR4fl>(c.a), 255.0f); break;
+      case Kind::YCbCrA8bu4444: f = floatSlot(convertYCbCrAlpha<Kind::YCbCrA8bu4444, kR4fl>(c.a), 255.0f); break;
+      case Kind::YCbCrA10bv4444: f = floatSlot(convertYCbCrAlpha<Kind::YCbCrA10bv4444, kR4fl>(c.a), 1023.0f); break;
+      case Kind::YCbCrA10bv4224: f = floatSlot(convertYCbCrAlpha<Kind::YCbCrA10bv4224, kR4fl>(c.a), 1023.0f); break;
       default: FAIL();
     }
-    EXPECT_EQ(Bits(f), Want(c.v, uint32_t(SelectFloatDivisors(c.kind).alpha))) << kindInfo(c.kind).tag << " " << c.a;
+    EXPECT_EQ(Bits(f), Want(c.v, uint32_t(selectFloatDivisors(c.kind).alpha))) << kindInfo(c.kind).tag << " " << c.a;
   }
   // Every video-range alpha expands onto 0..1023 (0.0..1.0), within half a step.
   for (uint32_t a = 0; a <= 1023; ++a) {
     const double want = std::clamp(1023 * (a - 64.0) / 876.0, 0.0, 1023.0);
-    EXPECT_LE(std::fabs((ConvertYCbCrAlpha<Kind::YCbCrA10bv4444, kR4fl>(a)) - want), 0.5) << a;
+    EXPECT_LE(std::fabs((convertYCbCrAlpha<Kind::YCbCrA10bv4444, kR4fl>(a)) - want), 0.5) << a;
   }
 }
 
@@ -157,14 +157,14 @@ TEST(R4fl, Row422InterpolatesOddChromaOnTheSamples) {
   for (int x = 0; x < 4; ++x) {
     const int k = x / 2;
     const Pair& p = pairs[k];
-    const Pair& next = pairs[OddChromaPartner(k, 2)];
+    const Pair& next = pairs[oddChromaPartner(k, 2)];
     const bool odd = x % 2;
-    const uint32_t y = ConvertYCbCrLuma<K, kR4fl>(odd ? p.y1 : p.y0);
-    const uint32_t cb = odd ? ConvertOddChroma<K, kR4fl>(p.cb, next.cb) : ConvertYCbCrChroma<K, kR4fl>(p.cb);
-    const uint32_t cr = odd ? ConvertOddChroma<K, kR4fl>(p.cr, next.cr) : ConvertYCbCrChroma<K, kR4fl>(p.cr);
-    EXPECT_EQ(Bits(FloatSlot(y, 255.0f)), Want(want[x].y, 255)) << "pixel " << x;
-    EXPECT_EQ(Bits(FloatSlot(cb, 255.0f)), Want(want[x].cb, 255)) << "pixel " << x;
-    EXPECT_EQ(Bits(FloatSlot(cr, 255.0f)), Want(want[x].cr, 255)) << "pixel " << x;
+    const uint32_t y = convertYCbCrLuma<K, kR4fl>(odd ? p.y1 : p.y0);
+    const uint32_t cb = odd ? convertOddChroma<K, kR4fl>(p.cb, next.cb) : convertYCbCrChroma<K, kR4fl>(p.cb);
+    const uint32_t cr = odd ? convertOddChroma<K, kR4fl>(p.cr, next.cr) : convertYCbCrChroma<K, kR4fl>(p.cr);
+    EXPECT_EQ(Bits(floatSlot(y, 255.0f)), Want(want[x].y, 255)) << "pixel " << x;
+    EXPECT_EQ(Bits(floatSlot(cb, 255.0f)), Want(want[x].cb, 255)) << "pixel " << x;
+    EXPECT_EQ(Bits(floatSlot(cr, 255.0f)), Want(want[x].cr, 255)) << "pixel " << x;
   }
 }
 

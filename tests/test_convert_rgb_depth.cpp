@@ -24,11 +24,11 @@ struct SlotCase {
 template <Kind K, uint32_t Dest, RgbChannel C>
 SlotCase Slot(const char* name, int slotBits, double black = 0, double white = -1) {
   constexpr int P = kRgbSamplePrecision<K, Dest, C>;
-  return {name, &ConvertRgbSample<K, Dest, C>, P, slotBits, black, white < 0 ? double((1 << P) - 1) : white};
+  return {name, &convertRgbSample<K, Dest, C>, P, slotBits, black, white < 0 ? double((1 << P) - 1) : white};
 }
 
 template <Kind K>
-std::vector<SlotCase> AllSlots() {
+std::vector<SlotCase> allSlots() {
   return {
       Slot<K, kVarnoPixel16, RgbChannel::Red>("16 R", 5),
       Slot<K, kVarnoPixelL555, RgbChannel::Blue>("L555 B", 5),
@@ -57,8 +57,8 @@ TEST(RgbDepth, EverySampleIsWithinOneStepOfItsExactValue) {
         ASSERT_LT(std::fabs(double(s.convert(x)) - ideal), 1.0) << s.name << " from " << max << " x " << x;
       }
   };
-  sweep(AllSlots<Kind::RGBA8bf>(), 255);
-  sweep(AllSlots<Kind::RGBA10bf>(), 1023);
+  sweep(allSlots<Kind::RGBA8bf>(), 255);
+  sweep(allSlots<Kind::RGBA10bf>(), 1023);
 }
 
 TEST(RgbDepth, WorkedValues) {
@@ -67,8 +67,8 @@ TEST(RgbDepth, WorkedValues) {
     uint32_t x;
     uint32_t stored;  // the slot's content, left-aligned at its width
   };
-  const auto s8 = AllSlots<Kind::RGBA8bf>();
-  const auto s10 = AllSlots<Kind::RGBA10bf>();
+  const auto s8 = allSlots<Kind::RGBA8bf>();
+  const auto s10 = allSlots<Kind::RGBA10bf>();
   auto at = [](const std::vector<SlotCase>& v, const char* name) {
     for (const SlotCase& s : v)
       if (std::string(s.name) == name) return s;
@@ -105,21 +105,21 @@ TEST(RgbDepth, RangeRulesFrom10BitsAreTheRoundedQuotient) {
   // The fixed-point studio rule equals (876x + 511) div 1023 + 64 everywhere;
   // the video rule (219x + 511) div 1023 + 16 everywhere but at 675 and 1016.
   for (uint32_t x = 0; x <= 1023; ++x) {
-    ASSERT_EQ((ConvertRgbSample<Kind::RGB10bf, kVarnoPixelS210, RgbChannel::Blue>(x)), (876 * x + 511) / 1023 + 64)
+    ASSERT_EQ((convertRgbSample<Kind::RGB10bf, kVarnoPixelS210, RgbChannel::Blue>(x)), (876 * x + 511) / 1023 + 64)
         << x;
     const uint32_t quotient = (219 * x + 511) / 1023 + 16;
-    ASSERT_EQ((ConvertRgbSample<Kind::RGB10bf, kVarnoPixelVRGB, RgbChannel::Green>(x)),
+    ASSERT_EQ((convertRgbSample<Kind::RGB10bf, kVarnoPixelVRGB, RgbChannel::Green>(x)),
               x == 675 || x == 1016 ? quotient - 1 : quotient)
         << x;
   }
 }
 
 TEST(RgbDepth, PixelConvertsEachChannelByItself) {
-  const RgbTriple p = ConvertRgbPixel<Kind::RGB8bf, kVarnoPixelL565>(0x81, 0x42, 0x24);
+  const RgbTriple p = convertRgbPixel<Kind::RGB8bf, kVarnoPixelL565>(0x81, 0x42, 0x24);
   EXPECT_EQ(p.r, 0x10u);
   EXPECT_EQ(p.g, 0x10u);
   EXPECT_EQ(p.b, 0x04u);
-  const RgbTriple v = ConvertRgbPixel<Kind::RGB10bf, kVarnoPixelVRGB>(0, 675, 1023);
+  const RgbTriple v = convertRgbPixel<Kind::RGB10bf, kVarnoPixelVRGB>(0, 675, 1023);
   EXPECT_EQ(v.r, 16u);
   EXPECT_EQ(v.g, 160u);
   EXPECT_EQ(v.b, 235u);

@@ -20,12 +20,12 @@ struct Converted {
 
 template <Kind K, uint32_t Dest>
 Converted Convert(uint32_t r, uint32_t g, uint32_t b, uint32_t videoStandard) {
-  const LumaWeights w = SelectLumaWeights<K, Dest>(videoStandard);
-  return {ConvertRgbToYCbCr<K, Dest>(r, g, b, w), kRgbToYCbCrPrecision<K, Dest>};
+  const LumaWeights w = selectLumaWeights<K, Dest>(videoStandard);
+  return {convertRgbToYCbCr<K, Dest>(r, g, b, w), kRgbToYCbCrPrecision<K, Dest>};
 }
 
 template <Kind K>
-Converted ConvertTo(uint32_t dest, uint32_t r, uint32_t g, uint32_t b, uint32_t videoStandard) {
+Converted convertTo(uint32_t dest, uint32_t r, uint32_t g, uint32_t b, uint32_t videoStandard) {
   switch (dest) {
     case kVarnoPixel2vuy: return Convert<K, kVarnoPixel2vuy>(r, g, b, videoStandard);
     case kVarnoPixelv408: return Convert<K, kVarnoPixelv408>(r, g, b, videoStandard);
@@ -41,9 +41,9 @@ Converted ConvertTo(uint32_t dest, uint32_t r, uint32_t g, uint32_t b, uint32_t 
   return {};
 }
 
-Converted ConvertTo(int bits, uint32_t dest, uint32_t r, uint32_t g, uint32_t b, uint32_t videoStandard) {
-  return bits == 8 ? ConvertTo<Kind::RGB8bf>(dest, r, g, b, videoStandard)
-                   : ConvertTo<Kind::RGB10bf>(dest, r, g, b, videoStandard);
+Converted convertTo(int bits, uint32_t dest, uint32_t r, uint32_t g, uint32_t b, uint32_t videoStandard) {
+  return bits == 8 ? convertTo<Kind::RGB8bf>(dest, r, g, b, videoStandard)
+                   : convertTo<Kind::RGB10bf>(dest, r, g, b, videoStandard);
 }
 
 // A value as its slot holds it: left-aligned in the 16-bit words, at 14 bits
@@ -102,20 +102,20 @@ TEST(RgbToYCbCr, WorkedValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bits << "-bit (" << c.r << ", " << c.g << ", " << c.b << ") dest 0x"
                                     << std::hex << c.dest << " standard " << c.videoStandard);
-    const Converted got = ConvertTo(c.bits, c.dest, c.r, c.g, c.b, c.videoStandard);
+    const Converted got = convertTo(c.bits, c.dest, c.r, c.g, c.b, c.videoStandard);
     EXPECT_EQ(Stored(c.dest, got.v.y, got.precision), c.y);
     EXPECT_EQ(Stored(c.dest, got.v.cb, got.precision), c.cb);
     EXPECT_EQ(Stored(c.dest, got.v.cr, got.precision), c.cr);
   }
   // Yellow and cyan reach the chroma floor.
-  EXPECT_EQ(ConvertTo(8, kVarnoPixelv408, 255, 255, 0, 0).v.cb, 16u);
-  EXPECT_EQ(ConvertTo(8, kVarnoPixelv408, 0, 255, 255, 0).v.cr, 16u);
+  EXPECT_EQ(convertTo(8, kVarnoPixelv408, 255, 255, 0, 0).v.cb, 16u);
+  EXPECT_EQ(convertTo(8, kVarnoPixelv408, 0, 255, 255, 0).v.cr, 16u);
 }
 
 TEST(RgbToYCbCr, EveryStandardOutside1And2IsBT601) {
-  const Converted bt601 = ConvertTo(8, kVarnoPixelv408, 200, 30, 90, 0);
+  const Converted bt601 = convertTo(8, kVarnoPixelv408, 200, 30, 90, 0);
   for (uint32_t vs : {3u, 4u, 7u, 0x101u, 0x102u, 0x80000000u}) {
-    const Converted got = ConvertTo(8, kVarnoPixelv408, 200, 30, 90, vs);
+    const Converted got = convertTo(8, kVarnoPixelv408, 200, 30, 90, vs);
     EXPECT_EQ(got.v.y, bt601.v.y) << vs;
     EXPECT_EQ(got.v.cb, bt601.v.cb) << vs;
     EXPECT_EQ(got.v.cr, bt601.v.cr) << vs;
@@ -130,22 +130,22 @@ TEST(RgbToYCbCr, SweepStaysWithinRoundingOfTheExactConversion) {
   const uint32_t dests[] = {kVarnoPixel2vuy, kVarnoPixelr408, kVarnoPixelv410, kVarnoPixelV416, kVarnoPixelr4fl};
   for (int bits : {8, 10}) {
     const uint32_t max = bits == 8 ? 255 : 1023;
-    const auto rs = test::SweepValues(max, bits == 8 ? 1 : 3);
-    const auto gs = test::SweepValues(max, bits == 8 ? 17 : 67, 5);
-    const auto bs = test::SweepValues(max, bits == 8 ? 7 : 29, 3);
+    const auto rs = test::sweepValues(max, bits == 8 ? 1 : 3);
+    const auto gs = test::sweepValues(max, bits == 8 ? 17 : 67, 5);
+    const auto bs = test::sweepValues(max, bits == 8 ? 7 : 29, 3);
     for (uint32_t dest : dests)
       for (uint32_t vs : {0u, 1u, 2u}) {
-        const YCbCrTarget t = SelectYCbCrTarget(bits == 8 ? Kind::RGB8bf : Kind::RGB10bf, dest);
+        const YCbCrTarget t = selectYCbCrTarget(bits == 8 ? Kind::RGB8bf : Kind::RGB10bf, dest);
         SCOPED_TRACE(testing::Message() << bits << "-bit into 0x" << std::hex << dest << " standard " << vs);
-        const test::StandardWeights w = test::FlooredWeights(vs, t.S);
+        const test::StandardWeights w = test::flooredWeights(vs, t.S);
         const double half = 112.0 * t.S / 219.0;
         const double cbBound = 0.5 + half / (t.S * (1 - w.kb)) + 1e-9;
         const double crBound = 0.5 + half / (t.S * (1 - w.kr)) + 1e-9;
         for (uint32_t r : rs)
           for (uint32_t g : gs)
             for (uint32_t b : bs) {
-              const Converted got = ConvertTo(bits, dest, r, g, b, vs);
-              const test::RealYCbCr want = test::IdealRgbToYCbCr(r, g, b, max, t.S, t.O, w);
+              const Converted got = convertTo(bits, dest, r, g, b, vs);
+              const test::RealYCbCr want = test::idealRgbToYCbCr(r, g, b, max, t.S, t.O, w);
               ASSERT_LE(std::fabs(got.v.y - want.y), 0.5 + 1e-9) << r << " " << g << " " << b;
               ASSERT_LE(std::fabs(got.v.cb - want.cb), cbBound) << r << " " << g << " " << b;
               ASSERT_LE(std::fabs(got.v.cr - want.cr), crBound) << r << " " << g << " " << b;
@@ -157,11 +157,11 @@ TEST(RgbToYCbCr, SweepStaysWithinRoundingOfTheExactConversion) {
 TEST(RgbToYCbCr, PairChromaIsFilteredAtTheDestinationPrecision) {
   // A red pixel followed by a green one into '2vuy', a row of two: Cb 82,
   // Y'0 81, Cr 188, Y'1 146.
-  const LumaWeights w = SelectLumaWeights<Kind::RGB8bf, kVarnoPixel2vuy>(0);
+  const LumaWeights w = selectLumaWeights<Kind::RGB8bf, kVarnoPixel2vuy>(0);
   uint8_t row[6] = {0, 0, 0, 0, 0xEE, 0xEE};
   PixelPairs<StoreFor<kVarnoPixel2vuy, Kind::RGB8bf>> pairs(row);
-  for (const YCbCrTriple& v : {ConvertRgbToYCbCr<Kind::RGB8bf, kVarnoPixel2vuy>(255, 0, 0, w),
-                               ConvertRgbToYCbCr<Kind::RGB8bf, kVarnoPixel2vuy>(0, 255, 0, w)})
+  for (const YCbCrTriple& v : {convertRgbToYCbCr<Kind::RGB8bf, kVarnoPixel2vuy>(255, 0, 0, w),
+                               convertRgbToYCbCr<Kind::RGB8bf, kVarnoPixel2vuy>(0, 255, 0, w)})
     pairs.put(v.y, v.cb, v.cr);
   pairs.finish();
   EXPECT_EQ(row[0], 82u);
@@ -189,7 +189,7 @@ TEST(RgbToYCbCr, AlphaIsTheLumaOfAGreyPixel) {
     uint32_t v = 0;
     int precision = 0;
     auto run = [&]<Kind K, uint32_t Dest>() {
-      v = ConvertRgbAlpha<K, Dest>(c.a);
+      v = convertRgbAlpha<K, Dest>(c.a);
       precision = kRgbAlphaPrecision<K, Dest>;
     };
     auto pick = [&]<Kind K>() {
@@ -212,14 +212,14 @@ TEST(RgbToYCbCr, AlphaIsTheLumaOfAGreyPixel) {
 // wider scale), 'r408' as the plain 8-bit depth change.
 TEST(RgbToYCbCr, AlphaSweep) {
   for (uint32_t a = 0; a <= 255; ++a) {
-    EXPECT_LE(std::fabs((ConvertRgbAlpha<Kind::RGBA8bf, kVarnoPixelv408>(a)) - (16 + 219.0 * a / 255)), 0.5) << a;
-    EXPECT_LE(std::fabs((ConvertRgbAlpha<Kind::RGBA8bf, kVarnoPixelV416>(a)) - (64 + 876.0 * a / 255)), 0.5) << a;
+    EXPECT_LE(std::fabs((convertRgbAlpha<Kind::RGBA8bf, kVarnoPixelv408>(a)) - (16 + 219.0 * a / 255)), 0.5) << a;
+    EXPECT_LE(std::fabs((convertRgbAlpha<Kind::RGBA8bf, kVarnoPixelV416>(a)) - (64 + 876.0 * a / 255)), 0.5) << a;
   }
   for (uint32_t a = 0; a <= 1023; ++a) {
-    EXPECT_LE(std::fabs((ConvertRgbAlpha<Kind::RGBA10bf, kVarnoPixelVUYA>(a)) - (16 + 219.0 * a / 1023)), 0.5) << a;
-    EXPECT_LE(std::fabs((ConvertRgbAlpha<Kind::RGBA10bf, kVarnoPixelV416>(a)) - (256 + 3504.0 * a / 1023)), 0.5)
+    EXPECT_LE(std::fabs((convertRgbAlpha<Kind::RGBA10bf, kVarnoPixelVUYA>(a)) - (16 + 219.0 * a / 1023)), 0.5) << a;
+    EXPECT_LE(std::fabs((convertRgbAlpha<Kind::RGBA10bf, kVarnoPixelV416>(a)) - (256 + 3504.0 * a / 1023)), 0.5)
         << a;
-    EXPECT_LT(std::fabs((ConvertRgbAlpha<Kind::RGBA10bf, kVarnoPixelr408>(a)) - 255.0 * a / 1023), 1.0) << a;
+    EXPECT_LT(std::fabs((convertRgbAlpha<Kind::RGBA10bf, kVarnoPixelr408>(a)) - 255.0 * a / 1023), 1.0) << a;
   }
 }
 

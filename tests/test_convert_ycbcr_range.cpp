@@ -31,14 +31,14 @@ enum class Slot { Luma, Chroma, Alpha };
 
 // One slot conversion for a runtime (kind, destination), as stored.
 template <Kind K, uint32_t Dest>
-uint32_t StoredSlot(Slot slot, uint32_t x) {
+uint32_t storedSlot(Slot slot, uint32_t x) {
   switch (slot) {
-    case Slot::Luma: return Stored(Dest, ConvertYCbCrLuma<K, Dest>(x), kYCbCrLumaPrecision<K, Dest>);
-    case Slot::Chroma: return Stored(Dest, ConvertYCbCrChroma<K, Dest>(x), kYCbCrChromaPrecision<K, Dest>);
+    case Slot::Luma: return Stored(Dest, convertYCbCrLuma<K, Dest>(x), kYCbCrLumaPrecision<K, Dest>);
+    case Slot::Chroma: return Stored(Dest, convertYCbCrChroma<K, Dest>(x), kYCbCrChromaPrecision<K, Dest>);
     case Slot::Alpha:
       if constexpr (kindInfo(K).alpha && (Dest == kVarnoPixelv408 || Dest == kVarnoPixelVUYA ||
                                           Dest == kVarnoPixelr408 || Dest == kVarnoPixelV416))
-        return Stored(Dest, ConvertYCbCrAlpha<K, Dest>(x), kYCbCrAlphaPrecision<K, Dest>);
+        return Stored(Dest, convertYCbCrAlpha<K, Dest>(x), kYCbCrAlphaPrecision<K, Dest>);
       break;
   }
   ADD_FAILURE() << "no such slot";
@@ -46,19 +46,19 @@ uint32_t StoredSlot(Slot slot, uint32_t x) {
 }
 
 template <Kind K>
-uint32_t StoredSlot(uint32_t dest, Slot slot, uint32_t x) {
+uint32_t storedSlot(uint32_t dest, Slot slot, uint32_t x) {
   switch (dest) {
-    case kVarnoPixel2vuy: return StoredSlot<K, kVarnoPixel2vuy>(slot, x);
-    case kVarnoPixelyuvs: return StoredSlot<K, kVarnoPixelyuvs>(slot, x);
-    case kVarnoPixelUYVY: return StoredSlot<K, kVarnoPixelUYVY>(slot, x);
-    case kVarnoPixelv408: return StoredSlot<K, kVarnoPixelv408>(slot, x);
-    case kVarnoPixelVUYA: return StoredSlot<K, kVarnoPixelVUYA>(slot, x);
-    case kVarnoPixelr408: return StoredSlot<K, kVarnoPixelr408>(slot, x);
-    case kVarnoPixelv210: return StoredSlot<K, kVarnoPixelv210>(slot, x);
-    case kVarnoPixelv410: return StoredSlot<K, kVarnoPixelv410>(slot, x);
-    case kVarnoPixelv216: return StoredSlot<K, kVarnoPixelv216>(slot, x);
-    case kVarnoPixelY216: return StoredSlot<K, kVarnoPixelY216>(slot, x);
-    case kVarnoPixelV416: return StoredSlot<K, kVarnoPixelV416>(slot, x);
+    case kVarnoPixel2vuy: return storedSlot<K, kVarnoPixel2vuy>(slot, x);
+    case kVarnoPixelyuvs: return storedSlot<K, kVarnoPixelyuvs>(slot, x);
+    case kVarnoPixelUYVY: return storedSlot<K, kVarnoPixelUYVY>(slot, x);
+    case kVarnoPixelv408: return storedSlot<K, kVarnoPixelv408>(slot, x);
+    case kVarnoPixelVUYA: return storedSlot<K, kVarnoPixelVUYA>(slot, x);
+    case kVarnoPixelr408: return storedSlot<K, kVarnoPixelr408>(slot, x);
+    case kVarnoPixelv210: return storedSlot<K, kVarnoPixelv210>(slot, x);
+    case kVarnoPixelv410: return storedSlot<K, kVarnoPixelv410>(slot, x);
+    case kVarnoPixelv216: return storedSlot<K, kVarnoPixelv216>(slot, x);
+    case kVarnoPixelY216: return storedSlot<K, kVarnoPixelY216>(slot, x);
+    case kVarnoPixelV416: return storedSlot<K, kVarnoPixelV416>(slot, x);
   }
   ADD_FAILURE() << "no such destination " << dest;
   return 0;
@@ -66,11 +66,11 @@ uint32_t StoredSlot(uint32_t dest, Slot slot, uint32_t x) {
 
 enum class Source { V8, U8, V10 };
 
-uint32_t StoredSlot(Source s, uint32_t dest, Slot slot, uint32_t x) {
+uint32_t storedSlot(Source s, uint32_t dest, Slot slot, uint32_t x) {
   switch (s) {
-    case Source::V8: return StoredSlot<Kind::YCbCrA8bv4444>(dest, slot, x);
-    case Source::U8: return StoredSlot<Kind::YCbCrA8bu4444>(dest, slot, x);
-    case Source::V10: return StoredSlot<Kind::YCbCrA10bv4444>(dest, slot, x);
+    case Source::V8: return storedSlot<Kind::YCbCrA8bv4444>(dest, slot, x);
+    case Source::U8: return storedSlot<Kind::YCbCrA8bu4444>(dest, slot, x);
+    case Source::V10: return storedSlot<Kind::YCbCrA10bv4444>(dest, slot, x);
   }
   return 0;
 }
@@ -158,13 +158,13 @@ TEST(YCbCrRange, WorkedSlotValues) {
       {Source::U8, Slot::Alpha, kVarnoPixelr408, 3, 3},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(StoredSlot(c.source, c.dest, c.slot, c.x), c.stored)
+    EXPECT_EQ(storedSlot(c.source, c.dest, c.slot, c.x), c.stored)
         << "source " << int(c.source) << " slot " << int(c.slot) << " dest 0x" << std::hex << c.dest << std::dec
         << " x " << c.x;
 }
 
 // Every sample of every source into every destination, against the exact
-// depth change onto the slot, with the clamps the formats document.
+// depth change onto the slot, with the clamps of the formats.
 TEST(YCbCrRange, SweepOfEverySingleChannelRule) {
   for (Source source : {Source::V8, Source::U8, Source::V10}) {
     const uint32_t max = source == Source::V10 ? 1023 : 255;
@@ -183,8 +183,8 @@ TEST(YCbCrRange, SweepOfEverySingleChannelRule) {
         double luma = x * depth;
         if (source == Source::U8) luma = dest == kVarnoPixelr408 ? x : std::min(x + 16.0, 254.0);
         else if (dest == kVarnoPixelr408) luma = std::max(luma - 16, 0.0);
-        ASSERT_LT(std::fabs(readBack(StoredSlot(source, dest, Slot::Luma, x)) - luma), 1.0);
-        ASSERT_LT(std::fabs(readBack(StoredSlot(source, dest, Slot::Chroma, x)) - x * depth), 1.0);
+        ASSERT_LT(std::fabs(readBack(storedSlot(source, dest, Slot::Luma, x)) - luma), 1.0);
+        ASSERT_LT(std::fabs(readBack(storedSlot(source, dest, Slot::Chroma, x)) - x * depth), 1.0);
       }
     }
   }
@@ -194,51 +194,51 @@ TEST(YCbCrRange, AlphaSweep) {
   for (uint32_t a = 0; a <= 255; ++a) {
     // Kind v alpha into 'r408': the video range expanded to full.
     const double expanded = std::clamp(255.0 * (a - 16.0) / 219.0, 0.0, 255.0);
-    EXPECT_LE(std::fabs(StoredSlot(Source::V8, kVarnoPixelr408, Slot::Alpha, a) - expanded), 0.5) << a;
+    EXPECT_LE(std::fabs(storedSlot(Source::V8, kVarnoPixelr408, Slot::Alpha, a) - expanded), 0.5) << a;
     // Kind u alpha into the video-range slots: full range onto 16..235.
-    EXPECT_LE(std::fabs(StoredSlot(Source::U8, kVarnoPixelv408, Slot::Alpha, a) - (16 + 219.0 * a / 255)), 0.5) << a;
-    EXPECT_LE(std::fabs(StoredSlot(Source::U8, kVarnoPixelV416, Slot::Alpha, a) / 64.0 - (64 + 876.0 * a / 255)), 0.5)
+    EXPECT_LE(std::fabs(storedSlot(Source::U8, kVarnoPixelv408, Slot::Alpha, a) - (16 + 219.0 * a / 255)), 0.5) << a;
+    EXPECT_LE(std::fabs(storedSlot(Source::U8, kVarnoPixelV416, Slot::Alpha, a) / 64.0 - (64 + 876.0 * a / 255)), 0.5)
         << a;
-    EXPECT_EQ(StoredSlot(Source::U8, kVarnoPixelr408, Slot::Alpha, a), a);
-    EXPECT_EQ(StoredSlot(Source::V8, kVarnoPixelVUYA, Slot::Alpha, a), a);
+    EXPECT_EQ(storedSlot(Source::U8, kVarnoPixelr408, Slot::Alpha, a), a);
+    EXPECT_EQ(storedSlot(Source::V8, kVarnoPixelVUYA, Slot::Alpha, a), a);
   }
   for (uint32_t a = 0; a <= 1023; ++a) {
     const double expanded = std::clamp(255.0 * (a - 64.0) / 876.0, 0.0, 255.0);
-    EXPECT_LE(std::fabs(StoredSlot(Source::V10, kVarnoPixelr408, Slot::Alpha, a) - expanded), 0.5) << a;
-    EXPECT_LT(std::fabs(StoredSlot(Source::V10, kVarnoPixelv408, Slot::Alpha, a) - a / 4.0), 1.0) << a;
-    EXPECT_EQ(StoredSlot(Source::V10, kVarnoPixelV416, Slot::Alpha, a), a << 6) << a;
+    EXPECT_LE(std::fabs(storedSlot(Source::V10, kVarnoPixelr408, Slot::Alpha, a) - expanded), 0.5) << a;
+    EXPECT_LT(std::fabs(storedSlot(Source::V10, kVarnoPixelv408, Slot::Alpha, a) - a / 4.0), 1.0) << a;
+    EXPECT_EQ(storedSlot(Source::V10, kVarnoPixelV416, Slot::Alpha, a), a << 6) << a;
   }
 }
 
 // A 4:4:4 row into a 4:2:2 layout composed as a routine does it: luma
 // converted per pixel, chroma filtered on the samples, then converted.
 template <Kind K, uint32_t Dest>
-std::vector<uint8_t> RowAsPairs(const std::vector<std::array<uint32_t, 3>>& pixels) {
+std::vector<uint8_t> rowAsPairs(const std::vector<std::array<uint32_t, 3>>& pixels) {
   std::vector<uint8_t> row(size_t(storedRowBytes(destOf(Dest), int64_t(pixels.size()))));
-  PixelPairs<StoreFor<Dest, K>, ConvertPairChroma<K, Dest>> pairs(row.data());
-  for (const auto& p : pixels) pairs.put(ConvertYCbCrLuma<K, Dest>(p[0]), p[1], p[2]);
+  PixelPairs<StoreFor<Dest, K>, convertPairChroma<K, Dest>> pairs(row.data());
+  for (const auto& p : pixels) pairs.put(convertYCbCrLuma<K, Dest>(p[0]), p[1], p[2]);
   pairs.finish();
   return row;
 }
 
 TEST(YCbCrRange, FilterRunsAtStreamPrecisionBeforeTheDepthChange) {
   // 10-bit 4:4:4 into '2vuy', width 2, Cb 1000 then 1003: Cb 250.
-  const std::vector<uint8_t> row = RowAsPairs<Kind::YCbCr10bv444, kVarnoPixel2vuy>({{64, 1000, 512}, {940, 1003, 512}});
+  const std::vector<uint8_t> row = rowAsPairs<Kind::YCbCr10bv444, kVarnoPixel2vuy>({{64, 1000, 512}, {940, 1003, 512}});
   EXPECT_EQ(row, (std::vector<uint8_t>{250, 16, 128, 235}));
   // Equal to (C0 + 2 C1 + C2 + 2) >> 4, not + 8: (1 + 2 + 1 + 2) >> 4 = 0.
-  EXPECT_EQ((ConvertYCbCrChroma<Kind::YCbCr10bv444, kVarnoPixelUYVY>(FilterPairChroma(1, 1, 1))), 0u);
-  EXPECT_EQ((ConvertYCbCrChroma<Kind::YCbCr10bv444, kVarnoPixelUYVY>(FilterPairChroma(512, 512, 512))), 128u);
+  EXPECT_EQ((convertYCbCrChroma<Kind::YCbCr10bv444, kVarnoPixelUYVY>(filterPairChroma(1, 1, 1))), 0u);
+  EXPECT_EQ((convertYCbCrChroma<Kind::YCbCr10bv444, kVarnoPixelUYVY>(filterPairChroma(512, 512, 512))), 128u);
   // From 8-bit streams the filtered value is placed in the wide slot.
-  EXPECT_EQ((ConvertYCbCrChroma<Kind::YCbCr8bv444, kVarnoPixelv216>(FilterPairChroma(100, 100, 103))), 101u);
+  EXPECT_EQ((convertYCbCrChroma<Kind::YCbCr8bv444, kVarnoPixelv216>(filterPairChroma(100, 100, 103))), 101u);
   EXPECT_EQ((kYCbCrChromaPrecision<Kind::YCbCr8bv444, kVarnoPixelv216>), 8);
 }
 
 TEST(YCbCrRange, KindUPixelIntoV408AndR408) {
   // (Y', Cb, Cr) = (240, 90, 200).
-  EXPECT_EQ((ConvertYCbCrLuma<Kind::YCbCr8bu444, kVarnoPixelv408>(240)), 254u);
-  EXPECT_EQ((ConvertYCbCrChroma<Kind::YCbCr8bu444, kVarnoPixelv408>(90)), 90u);
-  EXPECT_EQ((ConvertYCbCrChroma<Kind::YCbCr8bu444, kVarnoPixelv408>(200)), 200u);
-  EXPECT_EQ((ConvertYCbCrLuma<Kind::YCbCr8bu444, kVarnoPixelr408>(240)), 240u);
+  EXPECT_EQ((convertYCbCrLuma<Kind::YCbCr8bu444, kVarnoPixelv408>(240)), 254u);
+  EXPECT_EQ((convertYCbCrChroma<Kind::YCbCr8bu444, kVarnoPixelv408>(90)), 90u);
+  EXPECT_EQ((convertYCbCrChroma<Kind::YCbCr8bu444, kVarnoPixelv408>(200)), 200u);
+  EXPECT_EQ((convertYCbCrLuma<Kind::YCbCr8bu444, kVarnoPixelr408>(240)), 240u);
 }
 
 TEST(YCbCrRange, OddPixelChromaOf422StreamsIn444Formats) {
@@ -266,7 +266,7 @@ TEST(YCbCrRange, OddPixelChromaOf422StreamsIn444Formats) {
     uint32_t v = 0;
     int precision = 0;
     auto run = [&]<Kind K, uint32_t Dest>() {
-      v = ConvertOddChroma<K, Dest>(c.cThis, c.cNext);
+      v = convertOddChroma<K, Dest>(c.cThis, c.cNext);
       precision = kOddChromaPrecision<K, Dest>;
     };
     auto pick = [&]<Kind K>() {
@@ -286,8 +286,8 @@ TEST(YCbCrRange, OddPixelChromaOf422StreamsIn444Formats) {
 
 TEST(YCbCrRange, KindWIntoYuvuIsCopied) {
   for (uint32_t x : {0u, 0x7Fu, 0x80u, 255u}) {
-    EXPECT_EQ((ConvertYCbCrLuma<Kind::YCbCr8bw422, kVarnoPixelyuvu>(x)), x);
-    EXPECT_EQ((ConvertYCbCrChroma<Kind::YCbCr8bw422, kVarnoPixelyuvu>(x)), x);
+    EXPECT_EQ((convertYCbCrLuma<Kind::YCbCr8bw422, kVarnoPixelyuvu>(x)), x);
+    EXPECT_EQ((convertYCbCrChroma<Kind::YCbCr8bw422, kVarnoPixelyuvu>(x)), x);
   }
 }
 

@@ -19,12 +19,12 @@ struct Converted {
 
 template <Kind K, uint32_t Dest>
 Converted Convert(uint32_t y, uint32_t cb, uint32_t cr, uint32_t videoStandard) {
-  const LumaWeights w = SelectLumaWeights<K, Dest>(videoStandard);
-  return {ConvertYCbCrToRgb<K, Dest>(y, cb, cr, w), kYCbCrToRgbPrecision<K, Dest>};
+  const LumaWeights w = selectLumaWeights<K, Dest>(videoStandard);
+  return {convertYCbCrToRgb<K, Dest>(y, cb, cr, w), kYCbCrToRgbPrecision<K, Dest>};
 }
 
 template <Kind K>
-Converted ConvertTo(uint32_t dest, uint32_t y, uint32_t cb, uint32_t cr, uint32_t videoStandard) {
+Converted convertTo(uint32_t dest, uint32_t y, uint32_t cb, uint32_t cr, uint32_t videoStandard) {
   switch (dest) {
     case kVarnoPixel24: return Convert<K, kVarnoPixel24>(y, cb, cr, videoStandard);
     case kVarnoPixelRGBA: return Convert<K, kVarnoPixelRGBA>(y, cb, cr, videoStandard);
@@ -42,18 +42,18 @@ Converted ConvertTo(uint32_t dest, uint32_t y, uint32_t cb, uint32_t cr, uint32_
 
 enum class Source { V8, U8, V10 };
 
-Converted ConvertTo(Source s, uint32_t dest, uint32_t y, uint32_t cb, uint32_t cr, uint32_t videoStandard) {
+Converted convertTo(Source s, uint32_t dest, uint32_t y, uint32_t cb, uint32_t cr, uint32_t videoStandard) {
   switch (s) {
-    case Source::V8: return ConvertTo<Kind::YCbCr8bv444>(dest, y, cb, cr, videoStandard);
-    case Source::U8: return ConvertTo<Kind::YCbCr8bu444>(dest, y, cb, cr, videoStandard);
-    case Source::V10: return ConvertTo<Kind::YCbCr10bv444>(dest, y, cb, cr, videoStandard);
+    case Source::V8: return convertTo<Kind::YCbCr8bv444>(dest, y, cb, cr, videoStandard);
+    case Source::U8: return convertTo<Kind::YCbCr8bu444>(dest, y, cb, cr, videoStandard);
+    case Source::V10: return convertTo<Kind::YCbCr10bv444>(dest, y, cb, cr, videoStandard);
   }
   return {};
 }
 
 // A value as its slot holds it: left-aligned in 10- and 16-bit slots.
 uint32_t Stored(uint32_t dest, uint32_t v, int precision) {
-  switch (ConversionClassOf(dest)) {
+  switch (conversionClassOf(dest)) {
     case ConversionClass::FullRgb10:
     case ConversionClass::StudioRgb10: return v << (10 - precision);
     case ConversionClass::Rgb16: return v << (16 - precision);
@@ -142,7 +142,7 @@ TEST(YCbCrToRgb, WorkedValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "source " << int(c.source) << " (" << c.y << ", " << c.cb << ", " << c.cr
                                     << ") dest 0x" << std::hex << c.dest << " standard " << c.videoStandard);
-    const Converted got = ConvertTo(c.source, c.dest, c.y, c.cb, c.cr, c.videoStandard);
+    const Converted got = convertTo(c.source, c.dest, c.y, c.cb, c.cr, c.videoStandard);
     EXPECT_EQ(Stored(c.dest, got.v.r, got.precision), c.r);
     EXPECT_EQ(Stored(c.dest, got.v.g, got.precision), c.g);
     EXPECT_EQ(Stored(c.dest, got.v.b, got.precision), c.b);
@@ -152,9 +152,9 @@ TEST(YCbCrToRgb, WorkedValues) {
 TEST(YCbCrToRgb, EveryStandardOutside1And2IsBT601) {
   for (uint32_t dest : {kVarnoPixel24, kVarnoPixelVRGB, kVarnoPixelS10k})
     for (auto [y, cb, cr] : {std::array<uint32_t, 3>{81, 90, 240}, {128, 128, 128}, {16, 16, 16}}) {
-      const Converted bt601 = ConvertTo(Source::V8, dest, y, cb, cr, 0);
+      const Converted bt601 = convertTo(Source::V8, dest, y, cb, cr, 0);
       for (uint32_t vs : {3u, 4u, 7u, 0x101u, 0x102u, 0x10001u, 0x80000000u, 0xFFFFFFFFu}) {
-        const Converted got = ConvertTo(Source::V8, dest, y, cb, cr, vs);
+        const Converted got = convertTo(Source::V8, dest, y, cb, cr, vs);
         EXPECT_EQ(got.v.r, bt601.v.r) << vs;
         EXPECT_EQ(got.v.g, bt601.v.g) << vs;
         EXPECT_EQ(got.v.b, bt601.v.b) << vs;
@@ -175,22 +175,22 @@ TEST(YCbCrToRgb, SweepStaysWithinRoundingOfTheExactConversion) {
     const uint32_t max = ten ? 1023 : 255;
     const double black = ten ? 64 : source == Source::U8 ? 0 : 16, centre = ten ? 512 : 128;
     const int S = ten ? 876 : 219;
-    const auto ys = test::SweepValues(max, ten ? 5 : 1);
-    const auto cbs = test::SweepValues(max, ten ? 37 : 9, 4);
-    const auto crs = test::SweepValues(max, ten ? 41 : 11, 2);
+    const auto ys = test::sweepValues(max, ten ? 5 : 1);
+    const auto cbs = test::sweepValues(max, ten ? 37 : 9, 4);
+    const auto crs = test::sweepValues(max, ten ? 41 : 11, 2);
     for (uint32_t dest : dests)
       for (uint32_t vs : {0u, 1u, 2u}) {
         SCOPED_TRACE(testing::Message() << "source " << int(source) << " dest 0x" << std::hex << dest << " standard "
                                         << vs);
-        const RgbTarget t = SelectRgbTarget(ten ? Kind::YCbCr10bv444 : Kind::YCbCr8bv444, dest);
+        const RgbTarget t = selectRgbTarget(ten ? Kind::YCbCr10bv444 : Kind::YCbCr8bv444, dest);
         const bool biased = t.rule == Rounding::BiasedTruncation;
-        const test::StandardWeights w = test::FlooredWeights(vs, S);
+        const test::StandardWeights w = test::flooredWeights(vs, S);
         double worstInGamut = 0;
         for (uint32_t y : ys)
           for (uint32_t cb : cbs)
             for (uint32_t cr : crs) {
-              const Converted got = ConvertTo(source, dest, y, cb, cr, vs);
-              const test::RealRgb x = test::IdealYCbCrToRgb(y - black, cb - centre, cr - centre, S, w);
+              const Converted got = convertTo(source, dest, y, cb, cr, vs);
+              const test::RealRgb x = test::idealYCbCrToRgb(y - black, cb - centre, cr - centre, S, w);
               const double r = t.M * x.r, g = t.M * x.g, b = t.M * x.b;
               auto own = [&](double q) { return biased && q < 0 ? 1.5 : 0.5; };
               const double tr = own(r), tb = own(b), tg = own(g) + (w.kr * tr + w.kb * tb) / w.kg;
@@ -227,10 +227,10 @@ TEST(YCbCrToRgb, StreamAlpha) {
     int precision = 0;
     auto run = [&]<Kind K>() {
       if (c.wide) {
-        v = ConvertStreamAlpha<K, kVarnoPixelb64a>(c.a);
+        v = convertStreamAlpha<K, kVarnoPixelb64a>(c.a);
         precision = kStreamAlphaPrecision<K, kVarnoPixelb64a>;
       } else {
-        v = ConvertStreamAlpha<K, kVarnoPixelVRGB>(c.a);
+        v = convertStreamAlpha<K, kVarnoPixelVRGB>(c.a);
         precision = kStreamAlphaPrecision<K, kVarnoPixelVRGB>;
       }
     };
@@ -250,15 +250,15 @@ TEST(YCbCrToRgb, StreamAlphaSweep) {
     return std::clamp(max * (a - black) / scale, 0.0, max);
   };
   for (uint32_t a = 0; a <= 255; ++a) {
-    EXPECT_LE(std::fabs((ConvertStreamAlpha<Kind::YCbCrA8bv4444, kVarnoPixel32>(a)) - expanded(a, 16, 219, 255)), 0.5);
-    EXPECT_LE(std::fabs((ConvertStreamAlpha<Kind::YCbCrA8bv4444, kVarnoPixelL64A>(a)) - expanded(a, 16, 219, 511)), 0.5);
-    EXPECT_EQ((ConvertStreamAlpha<Kind::YCbCrA8bu4444, kVarnoPixelABGR>(a)), a);
-    EXPECT_LE(std::fabs((ConvertStreamAlpha<Kind::YCbCrA8bu4444, kVarnoPixelA46L>(a)) - 511.0 * a / 255), 0.5);
+    EXPECT_LE(std::fabs((convertStreamAlpha<Kind::YCbCrA8bv4444, kVarnoPixel32>(a)) - expanded(a, 16, 219, 255)), 0.5);
+    EXPECT_LE(std::fabs((convertStreamAlpha<Kind::YCbCrA8bv4444, kVarnoPixelL64A>(a)) - expanded(a, 16, 219, 511)), 0.5);
+    EXPECT_EQ((convertStreamAlpha<Kind::YCbCrA8bu4444, kVarnoPixelABGR>(a)), a);
+    EXPECT_LE(std::fabs((convertStreamAlpha<Kind::YCbCrA8bu4444, kVarnoPixelA46L>(a)) - 511.0 * a / 255), 0.5);
   }
   for (uint32_t a = 0; a <= 1023; ++a) {
-    EXPECT_LE(std::fabs((ConvertStreamAlpha<Kind::YCbCrA10bv4224, kVarnoPixelBGRA>(a)) - expanded(a, 64, 876, 255)),
+    EXPECT_LE(std::fabs((convertStreamAlpha<Kind::YCbCrA10bv4224, kVarnoPixelBGRA>(a)) - expanded(a, 64, 876, 255)),
               0.5);
-    EXPECT_LE(std::fabs((ConvertStreamAlpha<Kind::YCbCrA10bv4224, kVarnoPixelb64a>(a)) - expanded(a, 64, 876, 4095)),
+    EXPECT_LE(std::fabs((convertStreamAlpha<Kind::YCbCrA10bv4224, kVarnoPixelb64a>(a)) - expanded(a, 64, 876, 4095)),
               0.5);
   }
 }

@@ -109,7 +109,7 @@ TEST(FrameHeader, SignatureFormsAcceptedPerEntry) {
       Cells cells;
       EntryPlan plan = planEntry(e.entry, call(e.dest, frame.data(), cells));
       const bool accepted = (std::string(word) == "Varn" && byte8 == 0xFF) || e.alternatives;
-      EXPECT_EQ(plan.pair >= 0, accepted) << int(e.entry) << word << int(byte8);
+      EXPECT_EQ(plan.route >= 0, accepted) << int(e.entry) << word << int(byte8);
       if (!accepted) {
         EXPECT_EQ(plan.result, DecodeErrUnsupported);
       }
@@ -124,7 +124,7 @@ TEST(FrameHeader, SignatureFormsAcceptedPerEntry) {
   }
 }
 
-TEST(Checkers, FirstFailureWinsInTheDocumentedOrder) {
+TEST(Checkers, FirstFailureWinsInCheckOrder) {
   alignas(16) static uint8_t mem[64];
   int32_t w = 0;
   uint32_t b = 0;
@@ -170,9 +170,9 @@ TEST(Checkers, RoutineCheckUsesTheStoredRowSizeOfItsDestination) {
     uint8_t* base = mem + baseShift;
     void* line = noLine ? nullptr : mem;
     RoutineRef r = findRoutine(name);
-    EXPECT_GE(r.pair, 0) << name;
+    EXPECT_GE(r.route, 0) << name;
     RoutineArgs a{width, 2, rowBytes, base, 0, &w, &b, mem, nullptr, line, 1};
-    return checkRoutine(kPairs[r.pair], r.twin, a);
+    return checkRoutine(kRoutes[r.route], r.twin, a);
   };
   struct Case {
     const char* routine;
@@ -224,7 +224,7 @@ TEST(Entry, FrameAlignmentKeepsNamingTheSameBit) {
     Cells cells{0, c.bitIn};
     const uint8_t* frame = buf + 4 + c.misalign;
     EntryPlan plan = planEntry(Entry::Any, call(kVarnoPixel2vuy, frame, cells));
-    ASSERT_GE(plan.pair, 0);
+    ASSERT_GE(plan.route, 0);
     EXPECT_EQ(plan.args.frame, frame + c.frameShift) << c.misalign << "/" << c.bitIn;
     EXPECT_EQ(cells.bit, c.bitOut);
     EXPECT_EQ(cells.word, 5);
@@ -236,7 +236,7 @@ TEST(Entry, FrameAlignmentKeepsNamingTheSameBit) {
   auto h = header(kVarnoStreamYCbCr8bv422P);
   std::memcpy(buf + 12, h.data(), h.size());
   Cells cells{3, 0};
-  EXPECT_GE(planEntry(Entry::Any, call(kVarnoPixel2vuy, buf, cells)).pair, 0);
+  EXPECT_GE(planEntry(Entry::Any, call(kVarnoPixel2vuy, buf, cells)).route, 0);
   EXPECT_EQ(cells.word, 8);
 }
 
@@ -262,9 +262,9 @@ TEST(Entry, VectorRule) {
     const int expect = kVectorTwinsBuilt ? c.expect : 0;
     if (expect == 7) {
       EXPECT_EQ(plan.result, DecodeErrUnsupported);
-      EXPECT_EQ(plan.pair, -1);
+      EXPECT_EQ(plan.route, -1);
     } else {
-      ASSERT_GE(plan.pair, 0);
+      ASSERT_GE(plan.route, 0);
       EXPECT_EQ(plan.twin, expect == 1) << c.rowBytes << " flags " << c.flags;
     }
   }
@@ -272,7 +272,7 @@ TEST(Entry, VectorRule) {
   auto frameW = header(kVarnoStreamYCbCr8bw422P);
   Cells cells;
   EntryPlan plan = planEntry(Entry::YCbCr8w422, call(kVarnoPixelyuvu, frameW.data(), cells, 64, 1));
-  EXPECT_GE(plan.pair, 0);
+  EXPECT_GE(plan.route, 0);
   EXPECT_FALSE(plan.twin);
 }
 
@@ -297,19 +297,19 @@ TEST(Entry, RoutesEachPairToTheRoutineOfItsName) {
     auto frame = header(c.code);
     Cells cells;
     EntryPlan plan = planEntry(Entry::Any, call(c.dest, frame.data(), cells, 1024, c.flags));
-    ASSERT_GE(plan.pair, 0) << c.name;
+    ASSERT_GE(plan.route, 0) << c.name;
     if (!kVectorTwinsBuilt && std::string_view(c.name).ends_with("SSE")) {
       EXPECT_FALSE(plan.twin);  // the scalar routine of the pair runs instead
       continue;
     }
-    EXPECT_EQ(std::string((plan.twin ? kTwinNames : kRoutineNames)[plan.pair].c_str()), c.name);
-    EXPECT_EQ(findRoutine(c.name).pair, plan.pair);
+    EXPECT_EQ(std::string((plan.twin ? kTwinNames : kRoutineNames)[plan.route].c_str()), c.name);
+    EXPECT_EQ(findRoutine(c.name).route, plan.route);
     EXPECT_EQ(findRoutine(c.name).twin, plan.twin);
   }
-  EXPECT_EQ(findRoutine("VarnoYCbCr8bv444pToB555Decode").pair, -1);  // 16 is for RGB streams only
-  EXPECT_EQ(findRoutine("VarnoRGBA8bfpTo_RGBDecode").pair, -1);     // a stream with alpha fills its own
-  EXPECT_TRUE(kPairs[findRoutine("VarnoRGB8bfiToRGB_Decode").pair].fillsAlpha());
-  EXPECT_FALSE(kPairs[findRoutine("VarnoRGBA8bfiToRGBADecode").pair].fillsAlpha());
+  EXPECT_EQ(findRoutine("VarnoYCbCr8bv444pToB555Decode").route, -1);  // 16 is for RGB streams only
+  EXPECT_EQ(findRoutine("VarnoRGBA8bfpTo_RGBDecode").route, -1);     // a stream with alpha fills its own
+  EXPECT_TRUE(kRoutes[findRoutine("VarnoRGB8bfiToRGB_Decode").route].fillsAlpha());
+  EXPECT_FALSE(kRoutes[findRoutine("VarnoRGBA8bfiToRGBADecode").route].fillsAlpha());
 }
 
 TEST(Entry, DestinationsReachOnlyTheirKinds) {
@@ -319,10 +319,10 @@ TEST(Entry, DestinationsReachOnlyTheirKinds) {
       const uint32_t code = streamCode(Kind(k), s);
       const bool rgb = kindInfo(Kind(k)).model == Model::RGB;
       const bool w = Kind(k) == Kind::YCbCr8bw422;
-      for (uint32_t d : rgbOnly) EXPECT_EQ(pairIndex(d, code) >= 0, rgb);
-      EXPECT_EQ(pairIndex(kVarnoPixelyuvu, code) >= 0, w);
-      EXPECT_EQ(pairIndex(24, code) >= 0, !w);
-      EXPECT_EQ(pairIndex(0x12345678, code), -1);
+      for (uint32_t d : rgbOnly) EXPECT_EQ(routeIndex(d, code) >= 0, rgb);
+      EXPECT_EQ(routeIndex(kVarnoPixelyuvu, code) >= 0, w);
+      EXPECT_EQ(routeIndex(24, code) >= 0, !w);
+      EXPECT_EQ(routeIndex(0x12345678, code), -1);
     }
 }
 
@@ -366,7 +366,7 @@ TEST(Entry, KnownFrameLengthMustHoldTheHeader) {
   EXPECT_EQ(cells.word, 0);
   c.frameBytes = 20;
   EntryPlan plan = planEntry(Entry::Any, c);
-  EXPECT_GE(plan.pair, 0);
+  EXPECT_GE(plan.route, 0);
   EXPECT_EQ(plan.args.frameEnd, frame.data() + 20);
   Cells back{-1, 0};
   EntryCall c2 = call(kVarnoPixel2vuy, frame.data(), back);
@@ -389,7 +389,7 @@ TEST(Dispatch, RoutineCountsPerFamily) {
   for (const Count& c : counts) {
     FamilyRange r = familyRange(c.family);
     int twins = 0;
-    for (int i = r.first; i < r.first + r.count; ++i) twins += kPairs[i].twin;
+    for (int i = r.first; i < r.first + r.count; ++i) twins += kRoutes[i].twin;
     EXPECT_EQ(r.count, c.scalar);
     EXPECT_EQ(twins, c.twins);
     total += r.count;
@@ -397,7 +397,7 @@ TEST(Dispatch, RoutineCountsPerFamily) {
   EXPECT_EQ(total, 762);
   // Which arguments the routines take follows from their names.
   int converting = 0, fills = 0, rgb8Fills = 0;
-  for (const Pair& p : kPairs) {
+  for (const Route& p : kRoutes) {
     converting += p.converts();
     fills += p.fillsAlpha();
     rgb8Fills += p.fillsAlpha() && p.k().family == Family::RGB8;
@@ -409,7 +409,7 @@ TEST(Dispatch, RoutineCountsPerFamily) {
   EXPECT_EQ(rgb8Fills, 26);
   EXPECT_EQ(fills, 182);  // 26 per family, 52 for the four 8-bit 4:4:4 kinds, none for w
   // Names are unique.
-  for (int i = 0; i < kPairCount; ++i) EXPECT_EQ(findRoutine(kRoutineNames[i].view()).pair, i);
+  for (int i = 0; i < kRouteCount; ++i) EXPECT_EQ(findRoutine(kRoutineNames[i].view()).route, i);
 }
 
 // The routines the families have built so far: each built pair answers

@@ -85,7 +85,7 @@ void runExamples(Entry entry, EntryFn exported, const std::vector<Example>& exam
     const bool refused = e.outcome == Outcome::Refused || (e.outcome == Outcome::TwinDueNoSSE && kVectorTwinsBuilt);
     if (refused) {
       EXPECT_EQ(plan.result, DecodeErrUnsupported);
-      EXPECT_EQ(plan.pair, -1);
+      EXPECT_EQ(plan.route, -1);
       int32_t w2 = e.wordIn;
       uint32_t b2 = e.bitIn;
       EXPECT_EQ(exported(e.dest, 4, 2, e.rowBytes, dst, 0, &w2, &b2, frame, e.flags, line), DecodeErrUnsupported);
@@ -93,11 +93,11 @@ void runExamples(Entry entry, EntryFn exported, const std::vector<Example>& exam
       EXPECT_EQ(b2, e.bitOut);
       continue;
     }
-    ASSERT_GE(plan.pair, 0);
+    ASSERT_GE(plan.route, 0);
     // A build without twins never finds one due: the scalar routine runs.
     std::string_view name = e.routine;
     if (!kVectorTwinsBuilt && name.ends_with("SSE")) name.remove_suffix(3);
-    EXPECT_EQ((plan.twin ? kTwinNames : kRoutineNames)[plan.pair].view(), name);
+    EXPECT_EQ((plan.twin ? kTwinNames : kRoutineNames)[plan.route].view(), name);
     EXPECT_EQ(plan.args.frame, frame + e.frameShift);
     EXPECT_EQ(plan.args.opaqueAlpha, 1u);  // the entries always ask for opaque alpha
   }
@@ -502,7 +502,7 @@ TEST(EntryPositions, PositionsThatFitAreHandedOver) {
     uint32_t bit = c.bit;
     const EntryPlan plan = planEntry(c.entry, EntryCall{dest, 1, 1, 32, dst, 0, &word, &bit, f.frameData,
                                                         kUnknownFrameBytes, 0, line});
-    EXPECT_EQ(plan.pair >= 0, c.fits);
+    EXPECT_EQ(plan.route >= 0, c.fits);
     EXPECT_EQ(word, c.wordOut);
     EXPECT_EQ(bit, c.bitOut);
     if (c.fits) {

@@ -35,21 +35,21 @@ class ImageDescriptionTest : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    desc = platform::newImageDescription();
+    desc = varno::platform::newImageDescription();
   }
   void TearDown() override {
     DisposeHandle(reinterpret_cast<Handle>(desc));
     PlatformTest::TearDown();
   }
   static void add(ImageDescriptionHandle d, uint32_t type, const Bytes& bytes) {
-    Handle h = platform::newHandleWithBytes(bytes.data(), Size(bytes.size()));
+    Handle h = varno::platform::newHandleWithBytes(bytes.data(), Size(bytes.size()));
     ASSERT_EQ(AddImageDescriptionExtension(d, h, long(type)), noErr);
     DisposeHandle(h);
   }
   void add(uint32_t type, const Bytes& bytes) { add(desc, type, bytes); }
   std::vector<Bytes> extensionsOf(uint32_t type) const {
     std::vector<Bytes> out;
-    for (const platform::Extension& e : platform::extensions(desc))
+    for (const varno::platform::Extension& e : varno::platform::extensions(desc))
       if (e.type == type) out.push_back(e.bytes);
     return out;
   }
@@ -74,7 +74,7 @@ TEST_F(ImageDescriptionTest, VideoStandardFromNclcInBothByteOrders) {
     for (bool bigEndian : {true, false}) {
       SCOPED_TRACE(testing::Message() << c.primaries << "," << c.transfer << "," << c.matrix
                                       << (bigEndian ? " nclc" : " clcn"));
-      ImageDescriptionHandle d = platform::newImageDescription();
+      ImageDescriptionHandle d = varno::platform::newImageDescription();
       add(d, kColr, nclc(bigEndian ? "nclc" : "clcn", c.primaries, c.transfer, c.matrix, bigEndian));
       EXPECT_EQ(GetImageDescriptionVideoStandard(d), c.expected);
       DisposeHandle(reinterpret_cast<Handle>(d));
@@ -85,7 +85,7 @@ TEST_F(ImageDescriptionTest, VideoStandardFromNclcInBothByteOrders) {
 TEST_F(ImageDescriptionTest, VideoStandardUnspecifiedWithoutNclc) {
   EXPECT_EQ(GetImageDescriptionVideoStandard(desc), VideoStandardUnspecified);
   for (const char* tag : {"nclx", "prof"}) {
-    ImageDescriptionHandle d = platform::newImageDescription();
+    ImageDescriptionHandle d = varno::platform::newImageDescription();
     add(d, kColr, nclc(tag, 1, 1, 1, true));
     EXPECT_EQ(GetImageDescriptionVideoStandard(d), VideoStandardUnspecified) << tag;
     DisposeHandle(reinterpret_cast<Handle>(d));
@@ -113,10 +113,10 @@ TEST_F(ImageDescriptionTest, SetThenGetOnADescriptionWithoutColr) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
-    ImageDescriptionHandle d = platform::newImageDescription();
+    ImageDescriptionHandle d = varno::platform::newImageDescription();
     EXPECT_EQ(SetImageDescriptionVideoStandard(d, c.written), 0);
     EXPECT_EQ(GetImageDescriptionVideoStandard(d), c.readBack);
-    const auto exts = platform::extensions(d);
+    const auto exts = varno::platform::extensions(d);
     ASSERT_EQ(exts.size(), 1u);
     EXPECT_EQ(exts[0].type, kColr);
     EXPECT_EQ(exts[0].bytes, nclc("nclc", c.primaries, c.transfer, c.matrix, true));
@@ -144,7 +144,7 @@ TEST_F(ImageDescriptionTest, MissingDescriptionCallsNothing) {
     EXPECT_EQ(GetImageDescriptionScan(d), ScanModeUnknown);
     EXPECT_EQ(SetImageDescriptionVideoStandard(d, 1), paramErr);  // nothing stored
   }
-  EXPECT_TRUE(platform::calls().empty());
+  EXPECT_TRUE(varno::platform::calls().empty());
 }
 
 // ---- 'fiel' -----------------------------------------------------------------
@@ -154,7 +154,7 @@ TEST_F(ImageDescriptionTest, ScanFromFieldCount) {
   const std::pair<uint8_t, int32_t> cases[] = {
       {1, ScanModeProgressive}, {0, ScanModeInterlaced}, {2, ScanModeInterlaced}, {3, ScanModeInterlaced}};
   for (const auto& [fields, expected] : cases) {
-    ImageDescriptionHandle d = platform::newImageDescription();
+    ImageDescriptionHandle d = varno::platform::newImageDescription();
     add(d, kFiel, {fields, 6});
     EXPECT_EQ(GetImageDescriptionScan(d), expected) << int(fields);
     DisposeHandle(reinterpret_cast<Handle>(d));
@@ -165,15 +165,15 @@ TEST_F(ImageDescriptionTest, ScanFromFieldCount) {
 
 TEST_F(ImageDescriptionTest, StreamFormatExtensionRoundTrip) {
   const Bytes stored = text(" BGR--");  // an alternative form of " RGB"; bytes after 3 unread
-  Handle ext = platform::newHandleWithBytes(stored.data(), Size(stored.size()));
+  Handle ext = varno::platform::newHandleWithBytes(stored.data(), Size(stored.size()));
   EXPECT_EQ(sqo(desc, ext), 0);
   DisposeHandle(ext);
-  ASSERT_EQ(platform::extensions(desc).size(), 1u);
-  EXPECT_EQ(platform::extensions(desc)[0].type, 0x5A77616Bu);
+  ASSERT_EQ(varno::platform::extensions(desc).size(), 1u);
+  EXPECT_EQ(varno::platform::extensions(desc)[0].type, 0x5A77616Bu);
 
   Handle copy = nullptr;
   ASSERT_EQ(sqL(desc, &copy), 0);
-  EXPECT_EQ(platform::handleBytes(copy), stored);
+  EXPECT_EQ(varno::platform::handleBytes(copy), stored);
   DisposeHandle(copy);
 
   uint32_t format = 0;
@@ -187,12 +187,12 @@ TEST_F(ImageDescriptionTest, StreamFormatStatusPassesThrough) {
   EXPECT_EQ(copy, nullptr);
 
   add(kZavi, text(" RGB"));
-  platform::failCall(platform::Call::GetImageDescriptionExtension, memFullErr);
+  varno::platform::failCall(varno::platform::Call::GetImageDescriptionExtension, memFullErr);
   EXPECT_EQ(sqL(desc, &copy), -108);
   EXPECT_EQ(copy, nullptr);
 
-  platform::failCall(platform::Call::AddImageDescriptionExtension, memFullErr);
-  Handle ext = platform::newHandleWithBytes(" RGB", 4);
+  varno::platform::failCall(varno::platform::Call::AddImageDescriptionExtension, memFullErr);
+  Handle ext = varno::platform::newHandleWithBytes(" RGB", 4);
   EXPECT_EQ(sqo(desc, ext), -108);
   DisposeHandle(ext);
 }
@@ -221,7 +221,7 @@ TEST_F(ImageDescriptionTest, SuccessWithoutCopyReadsAsAbsent) {
   add(kColr, nclc("nclc", 1, 1, 1, true));
   add(kFiel, {1, 0});
   add(kZavi, text(" RGB"));
-  platform::failCall(platform::Call::GetImageDescriptionExtension, noErr, 0, platform::kAlways);
+  varno::platform::failCall(varno::platform::Call::GetImageDescriptionExtension, noErr, 0, varno::platform::kAlways);
 
   EXPECT_EQ(GetImageDescriptionVideoStandard(desc), VideoStandardUnspecified);
   EXPECT_EQ(GetImageDescriptionScan(desc), ScanModeUnknown);
@@ -239,17 +239,17 @@ TEST_F(ImageDescriptionTest, ColrWriterGrowsAShortCopyBeforeWriting) {
   EXPECT_EQ(extensionsOf(kColr), (std::vector<Bytes>{text("ncl"), nclc("nclc", 1, 1, 1, true)}));
   EXPECT_EQ(GetImageDescriptionVideoStandard(desc), VideoStandardUnspecified);  // the first is short
 
-  platform::failCall(platform::Call::SetHandleSize, memFullErr);
+  varno::platform::failCall(varno::platform::Call::SetHandleSize, memFullErr);
   EXPECT_EQ(SetImageDescriptionVideoStandard(desc, VideoStandardBT709), -108);
   EXPECT_EQ(extensionsOf(kColr).size(), 2u);
 }
 
 TEST_F(ImageDescriptionTest, SetReportsWhenNothingWasStored) {
-  platform::failCall(platform::Call::NewHandleClear, memFullErr);
+  varno::platform::failCall(varno::platform::Call::NewHandleClear, memFullErr);
   EXPECT_EQ(SetImageDescriptionVideoStandard(desc, VideoStandardPAL), -108);
-  platform::failCall(platform::Call::AddImageDescriptionExtension, memFullErr);
+  varno::platform::failCall(varno::platform::Call::AddImageDescriptionExtension, memFullErr);
   EXPECT_EQ(SetImageDescriptionVideoStandard(desc, VideoStandardPAL), -108);
-  EXPECT_TRUE(platform::extensions(desc).empty());
+  EXPECT_TRUE(varno::platform::extensions(desc).empty());
 }
 
 // ---- Pair list --------------------------------------------------------------
@@ -265,7 +265,7 @@ class PairListTest : public PlatformTest {
     PlatformTest::TearDown();
   }
   std::vector<std::pair<uint32_t, uint32_t>> entries() const {
-    const Bytes b = platform::handleBytes(list);
+    const Bytes b = varno::platform::handleBytes(list);
     std::vector<std::pair<uint32_t, uint32_t>> out(b.size() / 8);
     for (size_t i = 0; i < out.size(); ++i) {
       std::memcpy(&out[i].first, b.data() + 8 * i, 4);
@@ -315,7 +315,7 @@ TEST_F(PairListTest, ByteReversedKeysOnlyThroughGet) {
 
 TEST_F(PairListTest, FailedGrowthChangesNothing) {
   ASSERT_EQ(sqH(&count, list, A, 1), 0);
-  platform::failCall(platform::Call::SetHandleSize, memFullErr);
+  varno::platform::failCall(varno::platform::Call::SetHandleSize, memFullErr);
   EXPECT_EQ(sqH(&count, list, B, 2), -108);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(entries(), (std::vector<std::pair<uint32_t, uint32_t>>{{A, 1}}));

@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::Call;
-using platform::DescriptionEntry;
+using varno::platform::Call;
+using varno::platform::DescriptionEntry;
 
 constexpr Fixed kGamma22 = 0x00023333;
 
@@ -81,45 +81,45 @@ TEST_F(RegistrationTest, RecordsAtEachVersionThreshold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.version);
-    platform::reset();
-    platform::setFrameworkVersion(c.version);
+    varno::platform::reset();
+    varno::platform::setFrameworkVersion(c.version);
     sqk();
-    EXPECT_EQ(platform::pixelFormatsSet(), expectedCodes());
+    EXPECT_EQ(varno::platform::pixelFormatsSet(), expectedCodes());
     for (const ExpectedFormat& f : kExpected) {
       SCOPED_TRACE(testing::Message() << std::hex << f.code);
-      const auto record = platform::pixelFormatInfo(f.code);
+      const auto record = varno::platform::pixelFormatInfo(f.code);
       ASSERT_TRUE(record.has_value());
       const ICMPixelFormatInfo want = expectedRecord(f, c.subsampling, c.components);
       EXPECT_EQ(std::memcmp(&*record, &want, sizeof want), 0);
-      const auto description = platform::pixelFormatDescription(f.code);
+      const auto description = varno::platform::pixelFormatDescription(f.code);
       EXPECT_EQ(description.has_value(), c.description);
       if (description) {
         EXPECT_EQ(*description, expectedDescription(f));
       }
     }
-    EXPECT_EQ(platform::pixelFormatDescriptionsRegistered(),
+    EXPECT_EQ(varno::platform::pixelFormatDescriptionsRegistered(),
               c.description ? expectedCodes() : std::vector<uint32_t>{});
-    EXPECT_EQ(platform::liveObjects(), 0);
+    EXPECT_EQ(varno::platform::liveObjects(), 0);
   }
 }
 
 TEST_F(RegistrationTest, KnownFormatsAreSkipped) {
-  platform::addKnownPixelFormat(fourcc("v210"));
-  platform::addKnownPixelFormat(fourcc("2Vuy"));
+  varno::platform::addKnownPixelFormat(fourcc("v210"));
+  varno::platform::addKnownPixelFormat(fourcc("2Vuy"));
   sqk();
   std::vector<uint32_t> codes = expectedCodes();
   std::erase(codes, fourcc("v210"));
   std::erase(codes, fourcc("2Vuy"));
-  EXPECT_EQ(platform::pixelFormatsSet(), codes);
-  EXPECT_EQ(platform::pixelFormatDescriptionsRegistered(), codes);
+  EXPECT_EQ(varno::platform::pixelFormatsSet(), codes);
+  EXPECT_EQ(varno::platform::pixelFormatDescriptionsRegistered(), codes);
 
   // A second call finds every format known.
-  platform::clearCalls();
+  varno::platform::clearCalls();
   sqk();
-  EXPECT_EQ(platform::callCount(Call::ICMGetPixelFormatInfo), 15);
-  EXPECT_EQ(platform::callCount(Call::ICMSetPixelFormatInfo), 0);
-  EXPECT_EQ(platform::callCount(Call::CFDictionaryCreateMutable), 0);
-  EXPECT_EQ(platform::callCount(Call::CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType), 0);
+  EXPECT_EQ(varno::platform::callCount(Call::ICMGetPixelFormatInfo), 15);
+  EXPECT_EQ(varno::platform::callCount(Call::ICMSetPixelFormatInfo), 0);
+  EXPECT_EQ(varno::platform::callCount(Call::CFDictionaryCreateMutable), 0);
+  EXPECT_EQ(varno::platform::callCount(Call::CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType), 0);
 }
 
 TEST_F(RegistrationTest, FailuresGiveTheirStatusAndReleaseEverything) {
@@ -146,37 +146,37 @@ TEST_F(RegistrationTest, FailuresGiveTheirStatusAndReleaseEverything) {
   ASSERT_EQ(v416.code, fourcc("V416"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    platform::reset();
-    platform::failCall(c.call, paramErr, c.skip);
+    varno::platform::reset();
+    varno::platform::failCall(c.call, paramErr, c.skip);
     EXPECT_EQ(varno::RegisterPixelFormat(v416, c.version), c.result);
-    EXPECT_EQ(platform::pixelFormatInfo(v416.code).has_value(), c.recordSet);
-    EXPECT_EQ(platform::pixelFormatDescription(v416.code).has_value(), c.described);
-    EXPECT_EQ(platform::liveObjects(), 0);
-    EXPECT_EQ(platform::misuseCount(), 0);
+    EXPECT_EQ(varno::platform::pixelFormatInfo(v416.code).has_value(), c.recordSet);
+    EXPECT_EQ(varno::platform::pixelFormatDescription(v416.code).has_value(), c.described);
+    EXPECT_EQ(varno::platform::liveObjects(), 0);
+    EXPECT_EQ(varno::platform::misuseCount(), 0);
   }
 }
 
 TEST_F(RegistrationTest, RepeatedEntryRetriesAFailedFormat) {
-  platform::setFrameworkVersion(0x06FFFFFF);
-  platform::failCall(Call::ICMSetPixelFormatInfo, memFullErr, 13);  // the first '2Vuy'
+  varno::platform::setFrameworkVersion(0x06FFFFFF);
+  varno::platform::failCall(Call::ICMSetPixelFormatInfo, memFullErr, 13);  // the first '2Vuy'
   sqk();
-  EXPECT_EQ(platform::pixelFormatsSet(), expectedCodes());
+  EXPECT_EQ(varno::platform::pixelFormatsSet(), expectedCodes());
   int tries = 0;
-  for (const platform::CallRecord& r : platform::calls(Call::ICMSetPixelFormatInfo))
+  for (const varno::platform::CallRecord& r : varno::platform::calls(Call::ICMSetPixelFormatInfo))
     tries += r.code == fourcc("2Vuy");
   EXPECT_EQ(tries, 2);
 }
 
 TEST_F(RegistrationTest, FailedVersionQueryDescribesForTheOldestFramework) {
-  platform::setFrameworkVersion(0x07600000);
-  platform::failCall(Call::Gestalt, gestaltUndefSelectorErr);
+  varno::platform::setFrameworkVersion(0x07600000);
+  varno::platform::failCall(Call::Gestalt, gestaltUndefSelectorErr);
   sqk();
-  EXPECT_EQ(platform::pixelFormatsSet(), expectedCodes());
+  EXPECT_EQ(varno::platform::pixelFormatsSet(), expectedCodes());
   const ICMPixelFormatInfo want = expectedRecord(kExpected[0], false, false);
-  const auto record = platform::pixelFormatInfo(kExpected[0].code);
+  const auto record = varno::platform::pixelFormatInfo(kExpected[0].code);
   ASSERT_TRUE(record.has_value());
   EXPECT_EQ(std::memcmp(&*record, &want, sizeof want), 0);
-  EXPECT_TRUE(platform::pixelFormatDescriptionsRegistered().empty());
+  EXPECT_TRUE(varno::platform::pixelFormatDescriptionsRegistered().empty());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::Call;
+using varno::platform::Call;
 using Bytes = std::vector<uint8_t>;
 
 using PlatformStandIn = PlatformTest;
@@ -20,7 +20,7 @@ TEST_F(PlatformStandIn, HandlesKeepTheirBytesAcrossResizes) {
   Handle h = NewHandleClear(3);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(MemError(), noErr);
-  EXPECT_EQ(platform::handleBytes(h), (Bytes{0, 0, 0}));
+  EXPECT_EQ(varno::platform::handleBytes(h), (Bytes{0, 0, 0}));
   (*h)[0] = 7;
   SetHandleSize(h, 5);
   EXPECT_EQ(MemError(), noErr);
@@ -34,15 +34,15 @@ TEST_F(PlatformStandIn, HandlesKeepTheirBytesAcrossResizes) {
   EXPECT_EQ(GetHandleSize(nullptr), 0);
   EXPECT_EQ(MemError(), nilHandleErr);
   DisposeHandle(nullptr);
-  EXPECT_EQ(platform::misuseCount(), 0);
+  EXPECT_EQ(varno::platform::misuseCount(), 0);
   DisposeHandle(h);  // twice
   EXPECT_EQ(MemError(), memWZErr);
-  EXPECT_EQ(platform::misuseCount(), 1);
-  platform::reset();
+  EXPECT_EQ(varno::platform::misuseCount(), 1);
+  varno::platform::reset();
 }
 
 TEST_F(PlatformStandIn, InjectedFailuresSkipThenFailTheirCount) {
-  platform::failCall(Call::NewHandleClear, memFullErr, 1, 2);
+  varno::platform::failCall(Call::NewHandleClear, memFullErr, 1, 2);
   std::vector<bool> made;
   for (int i = 0; i < 4; ++i) {
     Handle h = NewHandleClear(1);
@@ -52,21 +52,21 @@ TEST_F(PlatformStandIn, InjectedFailuresSkipThenFailTheirCount) {
   }
   EXPECT_EQ(made, (std::vector<bool>{true, false, false, true}));
 
-  platform::failCall(Call::Gestalt, -1, 0, platform::kAlways);
+  varno::platform::failCall(Call::Gestalt, -1, 0, varno::platform::kAlways);
   SInt32 version = 0;
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Gestalt(gestaltQuickTime, &version), -1);
-  platform::clearFailures();
-  platform::setFrameworkVersion(0x07000000);
+  varno::platform::clearFailures();
+  varno::platform::setFrameworkVersion(0x07000000);
   EXPECT_EQ(Gestalt(gestaltQuickTime, &version), noErr);
   EXPECT_EQ(version, 0x07000000);
   EXPECT_EQ(Gestalt(0x73797376, &version), gestaltUndefSelectorErr);
-  EXPECT_EQ(platform::callCount(Call::Gestalt), 5);
+  EXPECT_EQ(varno::platform::callCount(Call::Gestalt), 5);
 }
 
 TEST_F(PlatformStandIn, ExtensionsAreOrderedCopies) {
-  ImageDescriptionHandle desc = platform::newImageDescription(0x56726E31, 64, 32);
+  ImageDescriptionHandle desc = varno::platform::newImageDescription(0x56726E31, 64, 32);
   const uint32_t kA = fourcc("aaaa"), kB = fourcc("bbbb");
-  Handle ext = platform::newHandleWithBytes("one", 3);
+  Handle ext = varno::platform::newHandleWithBytes("one", 3);
   EXPECT_EQ(AddImageDescriptionExtension(desc, ext, long(kA)), noErr);
   std::memcpy(*ext, "two", 3);  // the description holds its own copy
   EXPECT_EQ(AddImageDescriptionExtension(desc, ext, long(kB)), noErr);
@@ -77,14 +77,14 @@ TEST_F(PlatformStandIn, ExtensionsAreOrderedCopies) {
 
   Handle copy = nullptr;
   ASSERT_EQ(GetImageDescriptionExtension(desc, &copy, long(kA), 2), noErr);
-  EXPECT_EQ(platform::handleBytes(copy), (Bytes{'t', 'w', 'o'}));
+  EXPECT_EQ(varno::platform::handleBytes(copy), (Bytes{'t', 'w', 'o'}));
   (*copy)[0] = 'X';
   DisposeHandle(copy);
   copy = nullptr;
   EXPECT_EQ(GetImageDescriptionExtension(desc, &copy, long(kA), 3), kStandInNoExtensionErr);
   EXPECT_EQ(copy, nullptr);
 
-  const auto all = platform::extensions(desc);
+  const auto all = varno::platform::extensions(desc);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].type, kA);
   EXPECT_EQ(all[0].bytes, (Bytes{'o', 'n', 'e'}));
@@ -101,19 +101,19 @@ TEST_F(PlatformStandIn, DictionariesHoldTheirOwnReferences) {
   CFNumberRef b = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &two);
   CFDictionarySetValue(dict, kCVPixelFormatBlockWidth, a);
   CFRelease(a);
-  EXPECT_EQ(platform::liveObjects(), 3);  // a lives on in the dictionary
+  EXPECT_EQ(varno::platform::liveObjects(), 3);  // a lives on in the dictionary
   CFDictionarySetValue(dict, kCVPixelFormatBlockWidth, b);
   CFRelease(b);
-  EXPECT_EQ(platform::liveObjects(), 2);  // a was released when replaced
+  EXPECT_EQ(varno::platform::liveObjects(), 2);  // a was released when replaced
   CVPixelFormatDescriptionRegisterDescriptionWithPixelFormatType(dict, 42);
-  EXPECT_EQ(*platform::pixelFormatDescription(42),
-            (std::vector<platform::DescriptionEntry>{{"kCVPixelFormatBlockWidth", 3, 2}}));
+  EXPECT_EQ(*varno::platform::pixelFormatDescription(42),
+            (std::vector<varno::platform::DescriptionEntry>{{"kCVPixelFormatBlockWidth", 3, 2}}));
   CFRelease(dict);
-  EXPECT_EQ(platform::liveObjects(), 0);
+  EXPECT_EQ(varno::platform::liveObjects(), 0);
 
   CFRelease(dict);  // twice
-  EXPECT_EQ(platform::misuseCount(), 1);
-  platform::reset();
+  EXPECT_EQ(varno::platform::misuseCount(), 1);
+  varno::platform::reset();
 }
 
 TEST_F(PlatformStandIn, CallsFromSeveralThreads) {
@@ -130,7 +130,7 @@ TEST_F(PlatformStandIn, CallsFromSeveralThreads) {
       }
     });
   for (std::thread& t : threads) t.join();
-  EXPECT_EQ(platform::callCount(Call::NewHandleClear), 2000);
+  EXPECT_EQ(varno::platform::callCount(Call::NewHandleClear), 2000);
 }
 
 }  // namespace

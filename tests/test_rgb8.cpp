@@ -59,38 +59,38 @@ std::vector<uint8_t> expectedRow(const std::vector<Px>& px, uint32_t vs, uint32_
     using S = StoreFor<Code, K>;
     S s(out.data());
     for (const Px& p : px) {
-      const RgbTriple t = ConvertRgbPixel<K, Code>(p.r, p.g, p.b);
+      const RgbTriple t = convertRgbPixel<K, Code>(p.r, p.g, p.b);
       if constexpr (!d.alphaSlot) s.put(t.r, t.g, t.b);
-      else if constexpr (streamAlpha) s.put(t.r, t.g, t.b, ConvertRgbSample<K, Code, RgbChannel::Alpha>(p.a));
+      else if constexpr (streamAlpha) s.put(t.r, t.g, t.b, convertRgbSample<K, Code, RgbChannel::Alpha>(p.a));
       else s.put(t.r, t.g, t.b, S::alphaFill(opaque));
     }
   } else if constexpr (Code == kVarnoPixelr4fl) {
     FloatStore s(out.data());
-    constexpr FloatDivisors D = SelectFloatDivisors(K);
+    constexpr FloatDivisors D = selectFloatDivisors(K);
     for (const Px& p : px) {
-      const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(p.r, p.g, p.b, SelectLumaWeights<K, Code>(vs));
+      const YCbCrTriple t = convertRgbToYCbCr<K, Code>(p.r, p.g, p.b, selectLumaWeights<K, Code>(vs));
       float a = FloatStore::alphaFill(opaque);
-      if constexpr (streamAlpha) a = FloatSlot(ConvertRgbAlpha<K, Code>(p.a), D.alpha);
-      s.put(FloatSlot(t.y, D.ycbcr), FloatSlot(t.cb, D.ycbcr), FloatSlot(t.cr, D.ycbcr), a);
+      if constexpr (streamAlpha) a = floatSlot(convertRgbAlpha<K, Code>(p.a), D.alpha);
+      s.put(floatSlot(t.y, D.ycbcr), floatSlot(t.cb, D.ycbcr), floatSlot(t.cr, D.ycbcr), a);
     }
   } else if constexpr (d.rowSize == RowSize::Pixels) {
     using S = StoreFor<Code, K>;
     S s(out.data());
     for (const Px& p : px) {
-      const YCbCrTriple t = ConvertRgbToYCbCr<K, Code>(p.r, p.g, p.b, SelectLumaWeights<K, Code>(vs));
+      const YCbCrTriple t = convertRgbToYCbCr<K, Code>(p.r, p.g, p.b, selectLumaWeights<K, Code>(vs));
       if constexpr (!d.alphaSlot) s.put(t.y, t.cb, t.cr);
-      else if constexpr (streamAlpha) s.put(t.y, t.cb, t.cr, ConvertRgbAlpha<K, Code>(p.a));
+      else if constexpr (streamAlpha) s.put(t.y, t.cb, t.cr, convertRgbAlpha<K, Code>(p.a));
       else s.put(t.y, t.cb, t.cr, S::alphaFill(opaque));
     }
   } else {
     std::vector<YCbCrTriple> c;
-    for (const Px& p : px) c.push_back(ConvertRgbToYCbCr<K, Code>(p.r, p.g, p.b, SelectLumaWeights<K, Code>(vs)));
+    for (const Px& p : px) c.push_back(convertRgbToYCbCr<K, Code>(p.r, p.g, p.b, selectLumaWeights<K, Code>(vs)));
     if (c.size() % 2) c.push_back(c.back());  // odd width: the last pixel twice
     StoreFor<Code, K> s(out.data());
     for (size_t k = 0; k < c.size(); k += 2) {
       const YCbCrTriple& before = c[k ? k - 1 : 0];
-      s.put(c[k].y, FilterPairChroma(before.cb, c[k].cb, c[k + 1].cb), c[k + 1].y,
-            FilterPairChroma(before.cr, c[k].cr, c[k + 1].cr));
+      s.put(c[k].y, filterPairChroma(before.cb, c[k].cb, c[k + 1].cb), c[k + 1].y,
+            filterPairChroma(before.cr, c[k].cr, c[k + 1].cr));
     }
     s.finish();
   }
@@ -101,7 +101,7 @@ using ExpectedFn = std::vector<uint8_t> (*)(const std::vector<Px>&, uint32_t, ui
 // Per routine of the family, in dispatch order.
 constexpr auto kExpected = []<int... I>(std::integer_sequence<int, I...>) {
   return std::array<ExpectedFn, sizeof...(I)>{
-      &expectedRow<kPairs[kFamily.first + I].kind, kPairs[kFamily.first + I].d().code>...};
+      &expectedRow<kRoutes[kFamily.first + I].kind, kRoutes[kFamily.first + I].d().code>...};
 }(std::make_integer_sequence<int, kFamily.count>{});
 
 std::vector<uint8_t> expectedFrame(int pair, const FrameSamples& pic, uint32_t vs, uint32_t opaque) {
@@ -138,7 +138,7 @@ struct Decoded {
 // directly. The line buffer is exactly VarnoRGBA8bfImageBufferSize bytes
 // from the given address, filled with junk first.
 Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}) {
-  const Pair& p = kPairs[pair];
+  const Route& p = kRoutes[pair];
   const int64_t stored = storedRowBytes(p.d(), w);
   const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
   test::GuardedDest dest(h, rowBytes);
@@ -177,7 +177,7 @@ Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}
   return r;
 }
 
-int pairOf(Kind k, Scan s, uint32_t dest) { return pairIndex(dest, streamCode(k, s)); }
+int pairOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
 
 std::vector<RowCoding> codings(int h, int layout) {
   std::vector<RowCoding> rows(size_t(h), RowCoding::Coded);
@@ -198,7 +198,7 @@ TEST(RGB8Routines, EveryRoutineWritesTheConversionOfTheDecodedSamples) {
   std::mt19937 rng(8);
   const int sizes[][2] = {{7, 4}, {1, 3}, {16, 3}};
   for (int pair = kFamily.first; pair < kFamily.first + kFamily.count; ++pair) {
-    const Pair& p = kPairs[pair];
+    const Route& p = kRoutes[pair];
     SCOPED_TRACE(kRoutineNames[pair].c_str());
     for (auto [w, h] : sizes) {
       const FrameSamples pic = test::randomSamples(p.kind, w, h, rng);
@@ -346,12 +346,12 @@ TEST(RGB8Routines, WorkedPixels) {
   };
   for (const Case& c : cases) {
     const RoutineRef ref = findRoutine(c.routine);
-    ASSERT_GE(ref.pair, 0) << c.routine;
-    const Pair& p = kPairs[ref.pair];
+    ASSERT_GE(ref.route, 0) << c.routine;
+    const Route& p = kRoutes[ref.route];
     const int h = int(c.rows.size());
     Options o;
     o.videoStandard = c.videoStandard;
-    const Decoded r = run(ref.pair, c.width, h, encodeRows(p.kind, p.scan, c.rows), o);
+    const Decoded r = run(ref.route, c.width, h, encodeRows(p.kind, p.scan, c.rows), o);
     ASSERT_EQ(r.result, 0) << c.routine;
     EXPECT_EQ(std::vector<uint8_t>(r.rows.end() - ptrdiff_t(c.lastRow.size()), r.rows.end()), c.lastRow)
         << c.routine;
@@ -506,7 +506,7 @@ TEST(RGB8Entry, RecognisesItsFramesAndHandsOn) {
       EXPECT_EQ(plan.result, DecodeErrUnsupported);
       continue;
     }
-    ASSERT_EQ(plan.pair, pairOf(r.kind, r.scan, r.dest));
+    ASSERT_EQ(plan.route, pairOf(r.kind, r.scan, r.dest));
     EXPECT_EQ(plan.twin, expect == 1);
     EXPECT_EQ(plan.args.opaqueAlpha, 1u);
   }

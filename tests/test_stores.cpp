@@ -164,14 +164,14 @@ std::vector<uint8_t> pairsAsPixels(const std::vector<U4>& pairs) {
   std::vector<uint8_t> row(size_t(S::kUnitBytes) * 2 * pairs.size());
   S s(row.data());
   auto put = [&](uint32_t y, uint32_t cb, uint32_t cr) {
-    if constexpr (S::kAlpha) s.put(ConvertYCbCrLuma<K, Dest>(y), cb, cr, S::alphaFill(1));
-    else s.put(ConvertYCbCrLuma<K, Dest>(y), cb, cr);
+    if constexpr (S::kAlpha) s.put(convertYCbCrLuma<K, Dest>(y), cb, cr, S::alphaFill(1));
+    else s.put(convertYCbCrLuma<K, Dest>(y), cb, cr);
   };
   for (size_t k = 0; k < pairs.size(); ++k) {
     const U4& p = pairs[k];  // Y'0, Cb, Y'1, Cr
-    const U4& next = pairs[size_t(OddChromaPartner(int(k), int(pairs.size())))];
-    put(p[0], ConvertYCbCrChroma<K, Dest>(p[1]), ConvertYCbCrChroma<K, Dest>(p[3]));
-    put(p[2], ConvertOddChroma<K, Dest>(p[1], next[1]), ConvertOddChroma<K, Dest>(p[3], next[3]));
+    const U4& next = pairs[size_t(oddChromaPartner(int(k), int(pairs.size())))];
+    put(p[0], convertYCbCrChroma<K, Dest>(p[1]), convertYCbCrChroma<K, Dest>(p[3]));
+    put(p[2], convertOddChroma<K, Dest>(p[1], next[1]), convertOddChroma<K, Dest>(p[3], next[3]));
   }
   s.finish();
   return row;

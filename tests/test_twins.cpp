@@ -10,7 +10,7 @@
 
 #if VARNO_VECTOR_TWINS
 #include "decode/vector_rows.h"
-#include "families/ycbcr8_422/writers.h"
+#include "colour/writers.h"
 #endif
 
 namespace varno {
@@ -19,7 +19,7 @@ namespace {
 // Every twin a family has built, over the sampled calls of the harness.
 TEST(VectorTwins, LeaveTheBytesPositionAndResultOfTheirScalarRoutines) {
   int built = 0;
-  for (int i = 0; i < kPairCount; ++i) {
+  for (int i = 0; i < kRouteCount; ++i) {
     if (!vectorRoutine(i)) continue;
     ++built;
     const test::TwinComparison c = test::compareWithScalar(kTwinNames[i].view());
@@ -37,7 +37,7 @@ TEST(VectorTwins, HarnessRefusesWhatItCannotCompare) {
 #if VARNO_VECTOR_TWINS
 
 template <Scan S>
-using Rows2vuy = VectorRows<Kind::YCbCr8bv422, S, ycbcr8_422::To2vuy, GroupAsLine<4>>;
+using Rows2vuy = VectorRows<Kind::YCbCr8bv422, S, WriterFor<Kind::YCbCr8bv422, kVarnoPixel2vuy>, GroupAsLine<4>>;
 
 RoutineArgs argsAt(uintptr_t base) {
   RoutineArgs a{};

@@ -2,6 +2,7 @@
 #ifndef VARNO_VARNO_H
 #define VARNO_VARNO_H
 
+#include "varno/components.h"
 #include "varno/decode.h"
 #include "varno/image_description.h"
 #include "varno/pixel_format_registration.h"

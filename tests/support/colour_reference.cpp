@@ -10,7 +10,7 @@ struct Coefficients {
   double kr, kb;
 };
 
-Coefficients StandardCoefficients(uint32_t videoStandard) {
+Coefficients standardCoefficients(uint32_t videoStandard) {
   if (videoStandard == 1) return {0.2126, 0.0722};  // BT.709
   if (videoStandard == 2) return {0.212, 0.087};    // SMPTE 240M
   return {0.299, 0.114};                            // BT.601
@@ -18,21 +18,21 @@ Coefficients StandardCoefficients(uint32_t videoStandard) {
 
 }  // namespace
 
-int FlooredKr(uint32_t videoStandard, int scale) {
-  return int(std::floor(StandardCoefficients(videoStandard).kr * scale));
+int flooredKr(uint32_t videoStandard, int scale) {
+  return int(std::floor(standardCoefficients(videoStandard).kr * scale));
 }
 
-int FlooredKb(uint32_t videoStandard, int scale) {
-  return int(std::floor(StandardCoefficients(videoStandard).kb * scale));
+int flooredKb(uint32_t videoStandard, int scale) {
+  return int(std::floor(standardCoefficients(videoStandard).kb * scale));
 }
 
-StandardWeights FlooredWeights(uint32_t videoStandard, int scale) {
-  const double kr = double(FlooredKr(videoStandard, scale)) / scale;
-  const double kb = double(FlooredKb(videoStandard, scale)) / scale;
+StandardWeights flooredWeights(uint32_t videoStandard, int scale) {
+  const double kr = double(flooredKr(videoStandard, scale)) / scale;
+  const double kb = double(flooredKb(videoStandard, scale)) / scale;
   return {kr, 1.0 - kr - kb, kb};
 }
 
-RealYCbCr IdealRgbToYCbCr(double r, double g, double b, double maxSample, int scale, double blackOffset,
+RealYCbCr idealRgbToYCbCr(double r, double g, double b, double maxSample, int scale, double blackOffset,
                           const StandardWeights& w) {
   const double rn = r / maxSample, gn = g / maxSample, bn = b / maxSample;
   const double luma = w.kr * rn + w.kg * gn + w.kb * bn;
@@ -41,7 +41,7 @@ RealYCbCr IdealRgbToYCbCr(double r, double g, double b, double maxSample, int sc
           centre + half * (rn - luma) / (1.0 - w.kr)};
 }
 
-RealRgb IdealYCbCrToRgb(double y, double cb, double cr, int scale, const StandardWeights& w) {
+RealRgb idealYCbCrToRgb(double y, double cb, double cr, int scale, const StandardWeights& w) {
   const double half = 112.0 * scale / 219.0;
   const double luma = y / scale;
   const double r = luma + (1.0 - w.kr) * cr / half;
@@ -50,7 +50,7 @@ RealRgb IdealYCbCrToRgb(double y, double cb, double cr, int scale, const Standar
   return {r, g, b};
 }
 
-std::vector<uint32_t> SweepValues(uint32_t max, uint32_t stride, uint32_t phase) {
+std::vector<uint32_t> sweepValues(uint32_t max, uint32_t stride, uint32_t phase) {
   std::vector<uint32_t> out;
   if (phase != 0) out.push_back(0);
   for (uint32_t v = phase; v < max; v += stride) out.push_back(v);
@@ -58,6 +58,6 @@ std::vector<uint32_t> SweepValues(uint32_t max, uint32_t stride, uint32_t phase)
   return out;
 }
 
-float CorrectlyRoundedQuotient(uint32_t v, uint32_t d) { return static_cast<float>(double(v) / double(d)); }
+float correctlyRoundedQuotient(uint32_t v, uint32_t d) { return static_cast<float>(double(v) / double(d)); }
 
 }  // namespace varno::test

@@ -16,16 +16,16 @@ struct StandardWeights {
 };
 
 // videoStandard 1 BT.709, 2 SMPTE 240M, anything else BT.601.
-StandardWeights FlooredWeights(uint32_t videoStandard, int scale);
-int FlooredKr(uint32_t videoStandard, int scale);
-int FlooredKb(uint32_t videoStandard, int scale);
+StandardWeights flooredWeights(uint32_t videoStandard, int scale);
+int flooredKr(uint32_t videoStandard, int scale);
+int flooredKb(uint32_t videoStandard, int scale);
 
 // Full-range R, G, B (0..maxSample) to Y' (with black offset), Cb, Cr at
 // luma scale S, chroma half-range 112*S/219 around centre 128*S/219.
 struct RealYCbCr {
   double y, cb, cr;
 };
-RealYCbCr IdealRgbToYCbCr(double r, double g, double b, double maxSample, int scale, double blackOffset,
+RealYCbCr idealRgbToYCbCr(double r, double g, double b, double maxSample, int scale, double blackOffset,
                           const StandardWeights& w);
 
 // Centred luma y (0 black, S white) and chroma (-H..H) at luma scale S to
@@ -33,15 +33,15 @@ RealYCbCr IdealRgbToYCbCr(double r, double g, double b, double maxSample, int sc
 struct RealRgb {
   double r, g, b;
 };
-RealRgb IdealYCbCrToRgb(double y, double cb, double cr, int scale, const StandardWeights& w);
+RealRgb idealYCbCrToRgb(double y, double cb, double cr, int scale, const StandardWeights& w);
 
 // 0, phase, phase + stride, ... up to max, and max itself: a thin lattice
 // over one channel that still holds both ends.
-std::vector<uint32_t> SweepValues(uint32_t max, uint32_t stride, uint32_t phase = 0);
+std::vector<uint32_t> sweepValues(uint32_t max, uint32_t stride, uint32_t phase = 0);
 
 // v / d rounded once to single precision. Double division is correctly
 // rounded, and for these small quotients it cannot land on a float's halfway
 // point, so the second rounding to float is exact too.
-float CorrectlyRoundedQuotient(uint32_t v, uint32_t d);
+float correctlyRoundedQuotient(uint32_t v, uint32_t d);
 
 }  // namespace varno::test

@@ -6,14 +6,17 @@
 
 #include "platform/control.h"
 
+// The tests call the stand-in as the library does, by its platform names.
+using namespace varno::platform;
+
 class PlatformTest : public ::testing::Test {
  protected:
-  void SetUp() override { platform::reset(); }
+  void SetUp() override { varno::platform::reset(); }
   void TearDown() override {
-    EXPECT_EQ(platform::liveHandles(), 0) << "handles leaked";
-    EXPECT_EQ(platform::liveObjects(), 0) << "dictionaries or numbers leaked";
-    EXPECT_EQ(platform::misuseCount(), 0) << "dead or foreign handle or object passed";
-    platform::reset();
+    EXPECT_EQ(varno::platform::liveHandles(), 0) << "handles leaked";
+    EXPECT_EQ(varno::platform::liveObjects(), 0) << "dictionaries or numbers leaked";
+    EXPECT_EQ(varno::platform::misuseCount(), 0) << "dead or foreign handle or object passed";
+    varno::platform::reset();
   }
 };
 

@@ -52,7 +52,7 @@ std::string describe(std::string_view name, const Call& c) {
 
 class Runner {
  public:
-  Runner(const Pair& p, RoutineFn scalar, RoutineFn twin, std::string_view name, uint32_t seed)
+  Runner(const Route& p, RoutineFn scalar, RoutineFn twin, std::string_view name, uint32_t seed)
       : p_(p), scalar_(scalar), twin_(twin), name_(name), rng_(seed) {}
 
   Call randomCall(int width, int baseOffset) {
@@ -207,7 +207,7 @@ class Runner {
     return stray;
   }
 
-  const Pair& p_;
+  const Route& p_;
   RoutineFn scalar_, twin_;
   std::string name_;
   std::mt19937 rng_;
@@ -222,16 +222,16 @@ class Runner {
 TwinComparison compareWithScalar(std::string_view twinName, const TwinSampling& sampling) {
   TwinComparison out;
   const RoutineRef twin = findRoutine(twinName);
-  if (twin.pair < 0 || !twin.twin) {
+  if (twin.route < 0 || !twin.twin) {
     out.mismatch = std::string(twinName) + " is not the name of a vector twin";
     return out;
   }
-  const RoutineFn scalar = scalarRoutine(twin.pair);
+  const RoutineFn scalar = scalarRoutine(twin.route);
   if (!twin.fn || !scalar) {
     out.mismatch = std::string(twinName) + " or its scalar routine is not built";
     return out;
   }
-  Runner runner(kPairs[twin.pair], scalar, twin.fn, twinName, sampling.seed);
+  Runner runner(kRoutes[twin.route], scalar, twin.fn, twinName, sampling.seed);
   std::mt19937 pick(sampling.seed ^ 0x9E3779B9u);
   auto one = [&](int width, int offset) {
     ++out.calls;

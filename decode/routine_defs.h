@@ -1,0 +1,45 @@
+// What every named decode routine runs: the argument check and the row
+// decoder of its route, composed with the route's writer (and, for a vector
+// twin, its group writer). Included only by the generated routine units.
+#pragma once
+
+#include <type_traits>
+
+#include "colour/group_writers.h"
+#include "colour/writers.h"
+#include "decode/routine_table.h"
+#include "decode/row_core.h"
+#include "decode/vector_rows.h"
+#include "varno/decode.h"
+
+// A scalar routine's definition: the row decoder inlined into it, so
+// profilers and debuggers show the routine's own name for its work. A twin
+// is not flattened: pulling its group loop into the row loop slows it (by
+// half for RGBA8bfi into 32), so its row decoder shows below its name.
+#define VARNO_ROUTINE_BODY VARNO_ROUTINE __attribute__((flatten))
+#define VARNO_TWIN_BODY VARNO_ROUTINE
+
+namespace varno {
+
+template <int R>
+using RouteWriter = WriterFor<kRoutes[R].kind, kRoutes[R].d().code>;
+
+template <int R>
+inline int32_t runRoute(const RoutineArgs& a) {
+  if constexpr (routeBuilt(kRoutes[R])) return decodeRoutine<R, RouteWriter<R>>(a);
+  else return DecodeErrUnsupported;
+}
+
+template <int R>
+inline int32_t runTwin([[maybe_unused]] const RoutineArgs& a) {
+#if VARNO_VECTOR_TWINS
+  if constexpr (twinBuilt(kRoutes[R])) {
+    using Group = GroupWriterFor<kRoutes[R].kind, kRoutes[R].d().code>;
+    static_assert(!std::is_void_v<Group>, "a built twin needs the group writer of its destination");
+    return decodeTwin<R, RouteWriter<R>, Group>(a);
+  }
+#endif
+  return DecodeErrUnsupported;
+}
+
+}  // namespace varno

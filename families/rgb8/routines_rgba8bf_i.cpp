@@ -1,8 +1,0 @@
-// Routines of RGBA8bf, interlaced coding, into all 30 destinations, and its
-// vector twin into 32.
-#include "families/rgb8/routines_impl.h"
-
-namespace varno {
-template struct RoutineShard<rgb8::Scalar, Family::RGB8, &rgb8::shard<Kind::RGBA8bf, Scan::Interlaced>>;
-template struct RoutineShard<rgb8::Vector, Family::RGB8, &rgb8::shard<Kind::RGBA8bf, Scan::Interlaced>>;
-}  // namespace varno

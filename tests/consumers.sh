@@ -1,0 +1,48 @@
+#!/bin/sh
+# Builds the example program as a C consumer of the installed library would:
+# through pkg-config and through the CMake package, against the shared and
+# the static library, and runs each build on a frame.
+#   consumers.sh BUILD_DIR SOURCE_DIR FRAME WIDTH HEIGHT WORK_DIR C_COMPILER
+set -eu
+build=$1 src=$2 frame=$3 width=$4 height=$5 work=$6 cc=$7
+example=$src/examples/decode_file.c
+rm -rf "$work"
+mkdir -p "$work"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+pc=$(find "$prefix" -name varno.pc)
+libdir=$(dirname "$(dirname "$pc")")
+# A prefix holding only the static library, as a static-only install would.
+static=$work/static
+cp -R "$prefix" "$static"
+find "$static" -name 'libvarno.so*' -exec rm {} +
+
+fail() { echo "consumer check failed: $*" >&2; exit 1; }
+# needs PROGRAM yes|no: whether the program loads libvarno.so.
+needs() {
+  if readelf -d "$1" | grep -q 'NEEDED.*libvarno'; then got=yes; else got=no; fi
+  [ "$got" = "$2" ] || fail "$1 loads libvarno.so: $got, expected $2"
+}
+run() { "$1" "$frame" "$width" "$height" >/dev/null || fail "$1 did not decode the frame"; }
+
+PKG_CONFIG_PATH=$(dirname "$pc") pkg-config --cflags --libs varno >"$work/flags"
+# shellcheck disable=SC2046
+"$cc" -o "$work/pc_shared" "$example" $(cat "$work/flags") -Wl,-rpath,"$libdir"
+needs "$work/pc_shared" yes
+run "$work/pc_shared"
+
+spc=$(find "$static" -name varno.pc)
+PKG_CONFIG_PATH=$(dirname "$spc") pkg-config --static --cflags --libs varno >"$work/static_flags"
+# shellcheck disable=SC2046
+"$cc" -o "$work/pc_static" "$example" $(cat "$work/static_flags")
+needs "$work/pc_static" no
+run "$work/pc_static"
+
+cmake -S "$src/tests/consumer" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_C_COMPILER="$cc" -DEXAMPLE="$example" >"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; fail "configure"; }
+cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; fail "build"; }
+needs "$work/cmake/decode_shared" yes
+needs "$work/cmake/decode_static" no
+run "$work/cmake/decode_shared"
+run "$work/cmake/decode_static"
+echo "pkg-config and CMake package consumers, shared and static: built and ran"
