@@ -421,7 +421,7 @@ TEST(Dispatch, BuiltRoutinesPerFamily) {
     int twins;
   };
   const Built built[] = {
-      {Family::RGB8, 120, kVectorTwinsBuilt ? 4 : 0},       {Family::RGB10, 0, 0},       {Family::YCbCr8_444, 0, 0},
+      {Family::RGB8, 120, kVectorTwinsBuilt ? 4 : 0},       {Family::RGB10, 0, 0},       {Family::YCbCr8_444, 208, 0},
       {Family::YCbCr10_444, 0, 0},  {Family::YCbCr8v422, 2, kVectorTwinsBuilt ? 2 : 0},  {Family::YCbCr8w422, 0, 0},
       {Family::YCbCr10_422, 0, 0},
   };

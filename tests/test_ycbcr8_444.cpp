@@ -4,10 +4,13 @@
 // routines themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "decode/sizes.h"
 #include "support/frame_encoder.h"
 #include "support/guarded_dest.h"
+#include "varno/varno.h"
 
 namespace varno {
 namespace {
@@ -49,30 +53,30 @@ std::vector<uint8_t> modelRow(const std::vector<Px>& px, uint32_t vs, uint32_t o
   if constexpr (d.rgb) {
     using S = StoreFor<Code, K>;
     S s(out.data());
-    const LumaWeights w = SelectLumaWeights<K, Code>(vs);
+    const LumaWeights w = selectLumaWeights<K, Code>(vs);
     for (const Px& p : px) {
-      const RgbTriple t = ConvertYCbCrToRgb<K, Code>(p.y, p.cb, p.cr, w);
+      const RgbTriple t = convertYCbCrToRgb<K, Code>(p.y, p.cb, p.cr, w);
       if constexpr (!d.alphaSlot) s.put(t.r, t.g, t.b);
-      else if constexpr (streamAlpha) s.put(t.r, t.g, t.b, ConvertStreamAlpha<K, Code>(p.a));
+      else if constexpr (streamAlpha) s.put(t.r, t.g, t.b, convertStreamAlpha<K, Code>(p.a));
       else s.put(t.r, t.g, t.b, S::alphaFill(opaque));
     }
   } else if constexpr (Code == kVarnoPixelr4fl) {
     FloatStore s(out.data());
-    constexpr FloatDivisors D = SelectFloatDivisors(K);
+    constexpr FloatDivisors D = selectFloatDivisors(K);
     for (const Px& p : px) {
       float a = FloatStore::alphaFill(opaque);
-      if constexpr (streamAlpha) a = FloatSlot(ConvertYCbCrAlpha<K, Code>(p.a), D.alpha);
-      s.put(FloatSlot(ConvertYCbCrLuma<K, Code>(p.y), D.ycbcr), FloatSlot(ConvertYCbCrChroma<K, Code>(p.cb), D.ycbcr),
-            FloatSlot(ConvertYCbCrChroma<K, Code>(p.cr), D.ycbcr), a);
+      if constexpr (streamAlpha) a = floatSlot(convertYCbCrAlpha<K, Code>(p.a), D.alpha);
+      s.put(floatSlot(convertYCbCrLuma<K, Code>(p.y), D.ycbcr), floatSlot(convertYCbCrChroma<K, Code>(p.cb), D.ycbcr),
+            floatSlot(convertYCbCrChroma<K, Code>(p.cr), D.ycbcr), a);
     }
   } else if constexpr (d.rowSize == RowSize::Pixels) {
     using S = StoreFor<Code, K>;
     S s(out.data());
     for (const Px& p : px) {
-      const uint32_t y = ConvertYCbCrLuma<K, Code>(p.y), cb = ConvertYCbCrChroma<K, Code>(p.cb),
-                     cr = ConvertYCbCrChroma<K, Code>(p.cr);
+      const uint32_t y = convertYCbCrLuma<K, Code>(p.y), cb = convertYCbCrChroma<K, Code>(p.cb),
+                     cr = convertYCbCrChroma<K, Code>(p.cr);
       if constexpr (!d.alphaSlot) s.put(y, cb, cr);
-      else if constexpr (streamAlpha) s.put(y, cb, cr, ConvertYCbCrAlpha<K, Code>(p.a));
+      else if constexpr (streamAlpha) s.put(y, cb, cr, convertYCbCrAlpha<K, Code>(p.a));
       else s.put(y, cb, cr, S::alphaFill(opaque));
     }
   } else {
@@ -81,10 +85,10 @@ std::vector<uint8_t> modelRow(const std::vector<Px>& px, uint32_t vs, uint32_t o
     StoreFor<Code, K> s(out.data());
     for (size_t k = 0; k < c.size(); k += 2) {
       const Px& before = c[k ? k - 1 : 0];
-      s.put(ConvertYCbCrLuma<K, Code>(c[k].y),
-            ConvertYCbCrChroma<K, Code>(FilterPairChroma(before.cb, c[k].cb, c[k + 1].cb)),
-            ConvertYCbCrLuma<K, Code>(c[k + 1].y),
-            ConvertYCbCrChroma<K, Code>(FilterPairChroma(before.cr, c[k].cr, c[k + 1].cr)));
+      s.put(convertYCbCrLuma<K, Code>(c[k].y),
+            convertYCbCrChroma<K, Code>(filterPairChroma(before.cb, c[k].cb, c[k + 1].cb)),
+            convertYCbCrLuma<K, Code>(c[k + 1].y),
+            convertYCbCrChroma<K, Code>(filterPairChroma(before.cr, c[k].cr, c[k + 1].cr)));
     }
     s.finish();
   }
@@ -95,10 +99,10 @@ using ModelFn = std::vector<uint8_t> (*)(const std::vector<Px>&, uint32_t, uint3
 // Per routine of the family, in dispatch order.
 constexpr auto kModel = []<int... I>(std::integer_sequence<int, I...>) {
   return std::array<ModelFn, sizeof...(I)>{
-      &modelRow<kPairs[kFamily.first + I].kind, kPairs[kFamily.first + I].d().code>...};
+      &modelRow<kRoutes[kFamily.first + I].kind, kRoutes[kFamily.first + I].d().code>...};
 }(std::make_integer_sequence<int, kFamily.count>{});
 
-int pairOf(Kind k, Scan s, uint32_t dest) { return pairIndex(dest, streamCode(k, s)); }
+int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
 
 // How a table is checked: against the composition of conversion and store,
 // or against the family's routine decoding a raw row of the pixels.
@@ -108,10 +112,10 @@ enum class Via { Model, Routine };
 // (k, scan, dest) or its model.
 std::vector<uint8_t> written(Via via, Kind k, Scan scan, uint32_t dest, const std::vector<Px>& px,
                              uint32_t vs = 0, uint32_t opaque = 1) {
-  const int pair = pairOf(k, scan, dest);
-  EXPECT_GE(pair, 0);
-  if (pair < 0) return {};
-  if (via == Via::Model) return kModel[pair - kFamily.first](px, vs, opaque);
+  const int route = routeOf(k, scan, dest);
+  EXPECT_GE(route, 0);
+  if (route < 0) return {};
+  if (via == Via::Model) return kModel[route - kFamily.first](px, vs, opaque);
 
   std::vector<uint16_t> raw;
   for (const Px& p : px) {
@@ -124,7 +128,7 @@ std::vector<uint8_t> written(Via via, Kind k, Scan scan, uint32_t dest, const st
   frame.resize(20 + readableSpanBytes(k, uint32_t(w), 1));
   const size_t stored = size_t(storedRowBytes(kDests[destIndex(dest)], w));
   test::GuardedDest out(1, int32_t(stored + 4));
-  std::vector<uint8_t> line(lineBufferBytes(k, uint32_t(w)));
+  std::vector<uint8_t> line(VarnoYCbCrA8bv4444ImageBufferSize(kindInfo(k).alpha, w));
   int32_t word = 5;
   uint32_t bit = 0;
   RoutineArgs a{};
@@ -139,12 +143,12 @@ std::vector<uint8_t> written(Via via, Kind k, Scan scan, uint32_t dest, const st
   a.frameEnd = frame.data() + frame.size();
   a.lineBuffer = line.data();
   a.opaqueAlpha = opaque;
-  const RoutineFn fn = scalarRoutine(pair);
-  EXPECT_NE(fn, nullptr) << kRoutineNames[pair].c_str();
+  const RoutineFn fn = scalarRoutine(route);
+  EXPECT_NE(fn, nullptr) << kRoutineNames[route].c_str();
   if (!fn) return {};
-  EXPECT_EQ(fn(a), 0) << kRoutineNames[pair].c_str();
-  EXPECT_EQ(uint64_t(word) * 32 + bit, f.bitsEnd) << kRoutineNames[pair].c_str();
-  EXPECT_EQ(out.strayWrites(stored), 0u) << kRoutineNames[pair].c_str();
+  EXPECT_EQ(fn(a), 0) << kRoutineNames[route].c_str();
+  EXPECT_EQ(uint64_t(word) * 32 + bit, f.bitsEnd) << kRoutineNames[route].c_str();
+  EXPECT_EQ(out.strayWrites(stored), 0u) << kRoutineNames[route].c_str();
   return out.row(0, stored);
 }
 
@@ -547,6 +551,301 @@ TEST(YCbCr8_444Values, FourFourFourAlphaFill) {
         for (uint32_t o : {1u, 2u, 0xFFu}) EXPECT_EQ(slot(o), c.opaque) << o;
         for (uint32_t o : {0u, 0x100u}) EXPECT_EQ(slot(o), c.clear) << o;
       }
+}
+
+// ---------------------------------------------------------------------------
+// The routines.
+
+std::vector<Px> pixelsOf(const test::FrameSamples& f, int y) {
+  const int o = kindInfo(f.kind).alpha ? 1 : 0;
+  std::vector<Px> out;
+  for (int x = 0; x < f.width; ++x)
+    out.push_back({f.at(y, x, o), f.at(y, x, o + 1), f.at(y, x, o + 2), o ? f.at(y, x, 0) : 0u});
+  return out;
+}
+
+struct Options {
+  uint32_t opaqueAlpha = 1;
+  uint32_t videoStandard = 0;
+  int32_t rowSign = 1;      // -1: bottom-up
+  int32_t rowGap = 4;       // bytes between stored rows
+  size_t baseMisalign = 0;
+  size_t lineMisalign = 0;
+  int32_t startWord = -1;   // the start position, else the frame's
+  uint32_t startBit = 0;
+};
+
+struct Decoded {
+  int32_t result = -1;
+  int32_t word = 0;
+  uint32_t bit = 0;
+  std::vector<uint8_t> rows;   // each row's stored bytes, in picture order
+  size_t stray = 0;            // bytes written outside the stored rows
+  std::vector<uint8_t> line;   // the whole line buffer after the call
+  uint64_t position() const { return uint64_t(word) * 32 + bit; }
+};
+
+// Runs the scalar routine of `route` on frame f from its bitstream start,
+// with a line buffer of exactly the family's size (junk-filled first).
+Decoded run(int route, int w, int h, const EncodedFrame& f, const Options& o = {}) {
+  const Route& p = kRoutes[route];
+  const int64_t stored = storedRowBytes(p.d(), w);
+  const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
+  test::GuardedDest dest(h, rowBytes);  // a misaligned base moves into the row gap
+  std::vector<uint8_t> frame = f.bytes;
+  frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, uint32_t(w), uint32_t(h))), 0);
+  std::vector<uint8_t> line(o.lineMisalign + VarnoYCbCrA8bv4444ImageBufferSize(p.k().alpha, w), 0x5A);
+  Decoded r;
+  r.word = o.startWord >= 0 ? o.startWord : int32_t(f.bitsStart / 32);
+  r.bit = o.startWord >= 0 ? o.startBit : uint32_t(f.bitsStart % 32);
+  RoutineArgs a{};
+  a.width = w;
+  a.height = h;
+  a.rowBytes = rowBytes;
+  a.baseAddr = dest.base() + o.baseMisalign;
+  a.videoStandard = int32_t(o.videoStandard);
+  a.wordOffset = &r.word;
+  a.bitOffset = &r.bit;
+  a.frame = frame.data();
+  a.frameEnd = frame.data() + frame.size();
+  a.lineBuffer = line.data() + o.lineMisalign;
+  a.opaqueAlpha = o.opaqueAlpha;
+  r.result = scalarRoutine(route)(a);
+  const size_t n = size_t(stored) + o.baseMisalign;
+  for (int y = 0; y < h; ++y) {
+    const std::vector<uint8_t> row = dest.row(y, n);
+    r.rows.insert(r.rows.end(), row.begin() + ptrdiff_t(o.baseMisalign), row.end());
+  }
+  r.stray = dest.strayWrites(n);
+  r.line = line;
+  return r;
+}
+
+std::vector<RowCoding> codings(int h, int layout) {
+  std::vector<RowCoding> rows(size_t(h), RowCoding::Coded);
+  for (int y = 0; y < h; ++y) {
+    if (layout == 1) rows[y] = RowCoding::Raw;
+    if (layout == 2 && y % 2) rows[y] = RowCoding::Raw;
+  }
+  return rows;
+}
+
+RowValues raw(std::vector<uint16_t> v) { return {RowCoding::Raw, std::move(v)}; }
+RowValues coded(std::vector<uint16_t> v) { return {RowCoding::Coded, std::move(v)}; }
+
+// Every routine of the family: random pictures, coded, raw and mixed, either
+// sign of rowBytes, any line-buffer alignment, decode to the model of their
+// samples; each routine reads exactly the frame's bits, alpha too where it
+// drops it, writes exactly its stored rows, and touches no line-buffer byte
+// past the 4 x width it uses from the buffer's first 4-aligned byte.
+TEST(YCbCr8_444Routines, EveryRoutineWritesTheModelOfItsDecodedSamples) {
+  std::mt19937 rng(444);
+  const int sizes[][2] = {{7, 4}, {1, 3}, {16, 2}};
+  for (int route = kFamily.first; route < kFamily.first + kFamily.count; ++route) {
+    const Route& p = kRoutes[route];
+    // Through the whole array: GCC cannot tell that every name ends in a nul.
+    const char(&name)[sizeof(RoutineName::text)] = kRoutineNames[route].text;
+    SCOPED_TRACE(std::string(name, sizeof name).c_str());
+    ASSERT_NE(scalarRoutine(route), nullptr);
+    for (auto [w, h] : sizes) {
+      const test::FrameSamples pic = test::randomSamples(p.kind, w, h, rng);
+      Options o;
+      o.videoStandard = uint32_t(route + w) % 4;
+      std::vector<uint8_t> want;
+      for (int y = 0; y < h; ++y) {
+        const std::vector<uint8_t> row = kModel[route - kFamily.first](pixelsOf(pic, y), o.videoStandard, 1);
+        want.insert(want.end(), row.begin(), row.end());
+      }
+      for (int layout = 0; layout < 3; ++layout) {
+        test::FrameLayout l;
+        l.scan = p.scan;
+        l.rows = codings(h, layout);
+        const EncodedFrame f = test::encodeFrame(pic, l);
+        o.rowSign = layout == 1 ? -1 : 1;
+        o.lineMisalign = size_t(layout);
+        const Decoded r = run(route, w, h, f, o);
+        ASSERT_EQ(r.result, 0) << w << "x" << h << " layout " << layout;
+        EXPECT_EQ(r.rows, want) << w << "x" << h << " layout " << layout;
+        EXPECT_EQ(r.stray, 0u);
+        EXPECT_EQ(r.position(), f.bitsEnd);
+        const size_t used = (0 - o.lineMisalign) % 4 + o.lineMisalign + 4 * size_t(w);
+        EXPECT_EQ(std::vector<uint8_t>(r.line.begin() + ptrdiff_t(used), r.line.end()),
+                  std::vector<uint8_t>(r.line.size() - used, 0x5A));
+      }
+    }
+  }
+}
+
+// An alpha slot the stream cannot fill holds what the alpha kind writes for
+// opaque (kind v 235, kind u 255) or transparent (16, 0) alpha; into a
+// destination without one, the alpha kind writes what the kind without alpha
+// writes for the same Y'CbCr, whatever its alpha, and reads every alpha bit.
+TEST(YCbCr8_444Routines, AlphaFillAndDroppedAlphaMatchTheOtherKind) {
+  std::mt19937 rng(5);
+  const int w = 5, h = 3;
+  const std::pair<Kind, Kind> kinds[] = {{kV, kVA}, {kU, kUA}};
+  for (auto [plain, withA] : kinds)
+    for (Scan scan : {Scan::Progressive, Scan::Interlaced})
+      for (int d = 0; d < kDestCount; ++d) {
+        const int plainRoute = routeOf(plain, scan, kDests[d].code);
+        if (plainRoute < 0) continue;
+        const int alphaRoute = routeOf(withA, scan, kDests[d].code);
+        SCOPED_TRACE(kRoutineNames[alphaRoute].c_str());
+        const test::FrameSamples pic = test::randomSamples(plain, w, h, rng);
+        test::FrameSamples picA(withA, w, h);
+        test::FrameLayout l;
+        l.scan = scan;
+        l.rows = codings(h, 2);
+        auto alphaFrame = [&](int alpha) {
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+              picA.at(y, x, 0) = uint16_t(alpha >= 0 ? alpha : int(rng() & 255));
+              for (int s = 0; s < 3; ++s) picA.at(y, x, s + 1) = pic.at(y, x, s);
+            }
+          return test::encodeFrame(picA, l);
+        };
+        const EncodedFrame plainFrame = test::encodeFrame(pic, l);
+        Options o;
+        o.videoStandard = uint32_t(d % 3);
+        if (kDests[d].alphaSlot) {
+          const bool u = plain == kU;
+          const Decoded opaque = run(alphaRoute, w, h, alphaFrame(u ? 255 : 235), o);
+          const Decoded clear = run(alphaRoute, w, h, alphaFrame(u ? 0 : 16), o);
+          for (uint32_t fill : {1u, 0x80u, 0x101u}) {
+            o.opaqueAlpha = fill;
+            EXPECT_EQ(run(plainRoute, w, h, plainFrame, o).rows, opaque.rows) << fill;
+          }
+          for (uint32_t fill : {0u, 0x100u}) {
+            o.opaqueAlpha = fill;
+            EXPECT_EQ(run(plainRoute, w, h, plainFrame, o).rows, clear.rows) << fill;
+          }
+        } else {
+          const EncodedFrame f = alphaFrame(-1);
+          const Decoded dropped = run(alphaRoute, w, h, f, o);
+          EXPECT_EQ(dropped.rows, run(plainRoute, w, h, plainFrame, o).rows);
+          EXPECT_EQ(dropped.position(), f.bitsEnd);
+        }
+      }
+}
+
+// Start values, row starts and prediction, seen through the lossless pairs
+// (the stream's samples as they are) and a few others.
+TEST(YCbCr8_444Routines, StartValuesAndPrediction) {
+  struct Case {
+    const char* routine;
+    int width;
+    int32_t rowSign;
+    std::vector<RowValues> rows;
+    std::vector<uint8_t> lastRow;  // the stored bytes of the last decoded row
+  };
+  const Case cases[] = {
+      // Residual 0 from the start values: kind v Y' 125, A 125; kind u Y'
+      // 110; Cb, Cr 128; kind u alpha 128 progressive, 110 interlaced.
+      {"VarnoYCbCrA8bv4444pToAv408Decode", 1, 1, {coded({0, 0, 0, 0})}, {128, 125, 128, 125}},
+      {"VarnoYCbCrA8bv4444iToVUYADecode", 1, 1, {coded({0, 1, 2, 3})}, {131, 130, 126, 125}},
+      {"VarnoYCbCrA8bu4444pToAr408Decode", 1, 1, {coded({0, 0, 0, 0})}, {128, 110, 128, 128}},
+      {"VarnoYCbCrA8bu4444iToAr408Decode", 1, 1, {coded({0, 0, 0, 0})}, {110, 110, 128, 128}},
+      {"VarnoYCbCr8bu444iTo_r408Decode", 1, 1, {coded({255, 1, 0})}, {255, 109, 129, 128}},
+      // Along a row each sample predicts from the one to its left.
+      {"VarnoYCbCr8bv444pTo_v408Decode", 2, 1, {coded({1, 2, 3, 255, 255, 0})}, {130, 126, 131, 235, 129, 125, 131, 235}},
+      // Interlaced coded rows start from the first pixel of the row before,
+      // raw or coded; bottom-up the same, rows |rowBytes| apart downwards.
+      {"VarnoYCbCr8bv444iTo_v408Decode", 2, -1, {raw({10, 20, 30, 1, 2, 3}), coded({1, 0, 0, 0, 0, 0})},
+       {20, 11, 30, 235, 20, 11, 30, 235}},
+      {"VarnoYCbCrA8bv4444iToVUYADecode", 1, 1, {raw({40, 50, 60, 70}), coded({1, 1, 1, 1}), coded({2, 0, 0, 0})},
+       {71, 61, 51, 43}},
+      {"VarnoYCbCr8bv444iTov410Decode", 1, -1, {raw({10, 20, 30}), coded({5, 0, 0})}, {0x40, 0xC1, 0x03, 0x1E}},
+      // Kind u predicts from the stream's luma, not the written one: 250 is
+      // written 254, and 250 - 16 is written 250 (from 254 it would be 254).
+      {"VarnoYCbCr8bu444iTo_v408Decode", 2, 1, {raw({250, 128, 128, 0, 0, 0}), coded({240, 0, 0, 0, 0, 0})},
+       {128, 250, 128, 235, 128, 250, 128, 235}},
+      {"VarnoYCbCr8bu444pTo_v408Decode", 1, 1, {raw({250, 128, 128}), coded({240, 0, 0})}, {128, 250, 128, 235}},
+      {"VarnoYCbCrA8bu4444pTo2vuyDecode", 2, 1, {raw({0, 250, 128, 128, 0, 250, 128, 128}), coded({0, 240, 0, 0, 0, 0, 0, 0})},
+       {128, 250, 128, 254}},
+      {"VarnoYCbCr8bu444pTo_r408Decode", 1, 1, {raw({250, 128, 128}), coded({3, 0, 0})}, {255, 253, 128, 128}},
+      // Gradient: above (255, 0), so pixel 1 has L = A = 0, C = 255: the
+      // prediction floor(-510 / 4) = -128 is reduced mod 256 with the
+      // residual, to 128.
+      {"VarnoYCbCr8bv444pTo_v408Decode", 2, 1, {raw({255, 255, 255, 0, 0, 0}), coded({1, 1, 1, 0, 0, 0})},
+       {0, 0, 0, 235, 128, 128, 128, 235}},
+      // Width 1: every coded pixel from row 1 on is predicted by the one above.
+      {"VarnoYCbCrA8bv4444pToAv408Decode", 1, -1, {raw({9, 8, 7, 6}), coded({1, 2, 3, 5}), coded({1, 1, 1, 1})},
+       {11, 11, 12, 11}},
+  };
+  for (const Case& c : cases) {
+    const RoutineRef ref = findRoutine(c.routine);
+    ASSERT_GE(ref.route, 0) << c.routine;
+    const Route& p = kRoutes[ref.route];
+    const int h = int(c.rows.size());
+    Options o;
+    o.rowSign = c.rowSign;
+    const Decoded r = run(ref.route, c.width, h, encodeRows(p.kind, p.scan, c.rows), o);
+    ASSERT_EQ(r.result, 0) << c.routine;
+    EXPECT_EQ(std::vector<uint8_t>(r.rows.end() - ptrdiff_t(c.lastRow.size()), r.rows.end()), c.lastRow)
+        << c.routine;
+  }
+}
+
+// 8 x 8 pixels of kind v whose every codeword has 16 bits: 385 bits a row,
+// MaxFrameBytes 245, so from word 5 the bound is byte 265. Five rows end in
+// the word ending at byte 264; the sixth ends at bit 2470, word 77, and the
+// decode stops there with 4, that row written, nothing after it.
+TEST(YCbCr8_444Routines, InputOverrunAfterTheSixthRow) {
+  ASSERT_EQ(YCbCr8bv444MaxFrameBytes(8, 8), 245u);
+  const std::vector<uint16_t> longest(24, 128);
+  for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
+    const EncodedFrame f = encodeRows(kV, scan, std::vector<RowValues>(8, coded(longest)));
+    ASSERT_EQ(f.bitsEnd, 160u + 8 * 385);
+    const int route = routeOf(kV, scan, kVarnoPixelv410);
+    Options o;
+    o.rowGap = 0;
+    const Decoded r = run(route, 8, 8, f, o);
+    EXPECT_EQ(r.result, DecodeErrInputOverrun);
+    EXPECT_EQ(r.word, 77);
+    EXPECT_EQ(r.bit, 6u);
+    EXPECT_EQ(std::count(r.rows.begin() + 6 * 32, r.rows.end(), 0xA5), 2 * 32) << "rows 6 and 7 untouched";
+    EXPECT_LT(std::count(r.rows.begin(), r.rows.begin() + 6 * 32, 0xA5), 6 * 32);
+  }
+}
+
+// A bit offset of 37 from word 5 reads as word 6, bit 5; the out-values
+// hold a bit index below 32.
+TEST(YCbCr8_444Routines, BitOffsetBeyondAWord) {
+  const int route = routeOf(kUA, Scan::Interlaced, kVarnoPixelr408);
+  const EncodedFrame f = encodeRows(kUA, Scan::Interlaced, {raw({1, 2, 3, 4})}, {}, 0, 37);
+  Options o;
+  o.startWord = 5;
+  o.startBit = 37;
+  const Decoded r = run(route, 1, 1, f, o);
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.rows, (std::vector<uint8_t>{1, 2, 3, 4}));
+  EXPECT_EQ(r.position(), f.bitsEnd);
+  EXPECT_LT(r.bit, 32u);
+}
+
+// baseAddr one byte off a multiple of 4: the 3-byte formats take any
+// alignment, the others warn with 16 after writing the same bytes.
+TEST(YCbCr8_444Routines, MisalignedBaseWarnsOnlyWhereTheMaskAsks) {
+  std::mt19937 rng(16);
+  const int w = 5, h = 3;
+  const test::FrameSamples pic = test::randomSamples(kVA, w, h, rng);
+  for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
+    test::FrameLayout l;
+    l.scan = scan;
+    l.rows = codings(h, 2);
+    const EncodedFrame f = test::encodeFrame(pic, l);
+    for (int d = 0; d < kDestCount; ++d) {
+      const int route = routeOf(kVA, scan, kDests[d].code);
+      if (route < 0) continue;
+      Options o;
+      const Decoded aligned = run(route, w, h, f, o);
+      o.baseMisalign = 1;
+      const Decoded off = run(route, w, h, f, o);
+      EXPECT_EQ(off.result, kDests[d].alignMask ? DecodeErrBaseAddrAlign : 0) << kRoutineNames[route].c_str();
+      EXPECT_EQ(off.rows, aligned.rows) << kRoutineNames[route].c_str();
+      EXPECT_EQ(off.position(), aligned.position());
+    }
+  }
 }
 
 }  // namespace
