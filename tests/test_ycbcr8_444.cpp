@@ -1,7 +1,8 @@
 // The Y'CbCr 8-bit 4:4:4 family (kinds v and u, with and without alpha):
 // worked values of every destination class as the bytes a row becomes, both
 // from the conversions and stores the routines compose and from the
-// routines themselves.
+// routines themselves; the row decoding of the family's kinds seen through
+// its routines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,13 +153,8 @@ std::vector<uint8_t> written(Via via, Kind k, Scan scan, uint32_t dest, const st
   return out.row(0, stored);
 }
 
-// The ways each table is checked: always the model; the routines once the
-// family's routines are built.
-std::vector<Via> ways() {
-  std::vector<Via> v{Via::Model};
-  if (scalarRoutine(kFamily.first)) v.push_back(Via::Routine);
-  return v;
-}
+// Each table is checked both ways.
+constexpr Via kWays[] = {Via::Model, Via::Routine};
 
 std::vector<uint8_t> be16(std::initializer_list<uint32_t> v) {
   std::vector<uint8_t> out;
@@ -223,7 +219,7 @@ TEST(YCbCr8_444Values, EightBitRgb) {
       {kV, 0xFFFFFFFF, 81, 90, 240, {255, 0, 0}, {235, 16, 15}},
       {kV, 257, 81, 90, 240, {255, 0, 0}, {235, 16, 15}},
   };
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "via " << int(via) << " kind " << int(c.kind) << " (" << c.y << ", " << c.cb
                                       << ", " << c.cr << ") standard " << c.vs);
@@ -251,7 +247,7 @@ TEST(YCbCr8_444Values, EightBitRgbByteOrder) {
       {kVarnoPixelRGBA, {0xFF, 0, 0, 0x7F}, {0xFF, 0, 0, 0x7D}},
       {kVarnoPixelVRGB, {0x7F, 0xEB, 0x10, 0x0F}, {0x7D, 0xEB, 0x10, 0x0F}},
   };
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases)
       for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
         SCOPED_TRACE(testing::Message() << "via " << int(via) << " dest 0x" << std::hex << c.dest);
@@ -283,7 +279,7 @@ TEST(YCbCr8_444Values, DeepRgb) {
       {kV, 0, 0, 0, 0, {0, 263, 0}, {4, 516, 4}},
       {kV, 0xFFFFFFFF, 81, 90, 240, {511, 0, 0}, {940, 65, 60}},
   };
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "via " << int(via) << " kind " << int(c.kind) << " (" << c.y << ", " << c.cb
                                       << ", " << c.cr << ") standard " << c.vs);
@@ -311,7 +307,7 @@ TEST(YCbCr8_444Values, DeepRgbStoredForms) {
       {kVarnoPixelS10k, {0xEB, 0x3A, 0xCE, 0xB0}},
       {kVarnoPixelS210, {0x3A, 0xCE, 0xB3, 0xAC}},
   };
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases)
       EXPECT_EQ(written(via, kVA, Scan::Progressive, c.dest, {{235, 128, 128, 235}}), c.bytes)
           << "via " << int(via) << " dest 0x" << std::hex << c.dest;
@@ -334,14 +330,14 @@ TEST(YCbCr8_444Values, RgbAlpha) {
       {kUA, true, 1, 2},     {kUA, true, 100, 200}, {kUA, true, 127, 254},  {kUA, true, 128, 257},
       {kUA, true, 255, 511},
   };
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "via " << int(via) << " kind " << int(c.kind) << " alpha " << c.a);
       const std::vector<Px> px{{100, 128, 128, c.a}};
       if (c.nine) EXPECT_EQ(readBe(written(via, c.kind, Scan::Progressive, kVarnoPixelb64a, px), 0, 2), c.slot << 7);
       else EXPECT_EQ(written(via, c.kind, Scan::Interlaced, kVarnoPixel32, px)[0], c.slot);
     }
-  for (Via via : ways())
+  for (Via via : kWays)
     for (Kind k : {kV, kU}) {
       for (uint32_t opaque : {1u, 2u, 0xFFu}) {
         EXPECT_EQ(written(via, k, Scan::Progressive, kVarnoPixelRGBA, {{0, 0, 0}}, 0, opaque)[3], 0xFF);
@@ -378,7 +374,7 @@ TEST(YCbCr8_444Values, PairsOfTheWorkedRow) {
        le16({0x19C0, 0x0800, 0x30C0, 0x1080, 0x17C0, 0x3EC0, 0x1680, 0x3EC0})},
   };
   const std::vector<Px> row{{16, 100, 200}, {50, 110, 180}, {235, 90, 60}};
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases)
       for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
         SCOPED_TRACE(testing::Message() << "via " << int(via) << " dest 0x" << std::hex << c.dest);
@@ -414,7 +410,7 @@ TEST(YCbCr8_444Values, PairChromaAndLuma) {
       {kU, {{238, 128, 128}, {239, 128, 128}}, {128, 254, 128, 254}},
       {kU, {{255, 128, 128}, {237, 128, 128}}, {128, 254, 128, 253}},
   };
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases)
       EXPECT_EQ(written(via, c.kind, Scan::Interlaced, kVarnoPixel2vuy, c.row), c.bytes)
           << "via " << int(via) << " width " << c.row.size() << " first Y' " << c.row[0].y;
@@ -434,7 +430,7 @@ TEST(YCbCr8_444Values, V210RowEnds) {
       {5, 4, {4, Cr, 4}},       {6, 4, {4, Cr, 5}},       {7, 6, {6, Zero, Zero}}, {8, 6, {7, Zero, Zero}},
       {9, 7, {Cr, 8, Zero}},    {10, 7, {Cr, 9, Zero}},   {11, 8, {10, Cr, 10}},  {12, 8, {10, Cr, 11}},
   };
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases) {
       std::vector<Px> row;
       for (int n = 0; n < c.width; ++n) row.push_back({uint32_t(20 + 10 * n), 100, 200});
@@ -461,7 +457,7 @@ TEST(YCbCr8_444Values, TenBitYCbCrFields) {
   };
   const Case cases[] = {{kV, 0, 0},     {kV, 255, 1020}, {kU, 0, 64},      {kU, 222, 952},
                         {kU, 238, 1016}, {kU, 239, 1016}, {kUA, 255, 1016}, {kVA, 235, 940}};
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases) {
       const std::vector<uint8_t> b = written(via, c.kind, Scan::Interlaced, kVarnoPixelv410, {{c.y, 90, 240, 9}});
       ASSERT_EQ(b.size(), 4u);
@@ -517,7 +513,7 @@ TEST(YCbCr8_444Values, FourFourFourPixels) {
       {kUA, kVarnoPixelr4fl, 128, 1, floats({0x3B808081, 0x3F008081, f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
       {kU, kVarnoPixelr4fl, 219, 0, floats({0x3F800000, 0x3F5BDBDC, f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
   };
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases)
       for (Scan scan : {Scan::Progressive, Scan::Interlaced})
         EXPECT_EQ(written(via, c.kind, scan, c.dest, {{c.y, 90, 240, c.a}}), c.bytes)
@@ -540,7 +536,7 @@ TEST(YCbCr8_444Values, FourFourFourAlphaFill) {
       {kVarnoPixelV416, {0x00, 0xEB}, {0x00, 0x10}, 6},
       {kVarnoPixelr4fl, {0, 0, 0x80, 0x3F}, {0, 0, 0, 0}, 0},
   };
-  for (Via via : ways())
+  for (Via via : kWays)
     for (const Case& c : cases)
       for (Kind k : {kV, kU}) {
         SCOPED_TRACE(testing::Message() << "via " << int(via) << " dest 0x" << std::hex << c.dest);
