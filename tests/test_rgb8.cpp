@@ -19,7 +19,7 @@
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
 #include "support/frame_encoder.h"
-#include "support/guarded_dest.h"
+#include "support/routine_run.h"
 #include "varno/varno.h"
 
 namespace varno {
@@ -113,80 +113,12 @@ std::vector<uint8_t> expectedFrame(int pair, const FrameSamples& pic, uint32_t v
   return out;
 }
 
-struct Options {
-  bool viaEntry = true;      // else the routine itself, with opaqueAlpha
-  uint32_t opaqueAlpha = 1;
-  int32_t rowSign = 1;       // -1: bottom-up
-  int32_t rowGap = 4;        // bytes between stored rows
-  size_t lineMisalign = 0;
-  uint32_t videoStandard = 0;
-  int32_t startWord = -1;    // direct calls: the start position, else the frame's
-  uint32_t startBit = 0;
-};
+using test::rowCodings;
+using test::RunOptions;
+using test::RunResult;
+using test::runRoute;
 
-struct Decoded {
-  int32_t result = -1;
-  int32_t word = 0;
-  uint32_t bit = 0;
-  std::vector<uint8_t> rows;  // each row's stored bytes, in picture order
-  size_t stray = 0;           // bytes written outside the stored rows
-  uint64_t position() const { return uint64_t(word) * 32 + bit; }
-};
-
-// Decodes frame f (header at word 0) with the routine of `pair`: through
-// VarnoRGBA8bfDecode, given the readable span the entries rely on, or
-// directly. The line buffer is exactly VarnoRGBA8bfImageBufferSize bytes
-// from the given address, filled with junk first.
-Decoded run(int pair, int w, int h, const EncodedFrame& f, const Options& o = {}) {
-  const Route& p = kRoutes[pair];
-  const int64_t stored = storedRowBytes(p.d(), w);
-  const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
-  test::GuardedDest dest(h, rowBytes);
-  std::vector<uint8_t> frame = f.bytes;
-  frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
-  std::vector<uint8_t> line(o.lineMisalign + VarnoRGBA8bfImageBufferSize(p.k().alpha, w), 0x5A);
-  Decoded r;
-  uint8_t* target = dest.base();
-  void* lineBuffer = line.data() + o.lineMisalign;
-  if (o.viaEntry) {
-    r.result = VarnoRGBA8bfDecode(p.d().code, w, h, rowBytes, target, int32_t(o.videoStandard), &r.word, &r.bit,
-                                  frame.data(), 0, lineBuffer);
-  } else {
-    r.word = o.startWord >= 0 ? o.startWord : int32_t(f.bitsStart / 32);
-    r.bit = o.startWord >= 0 ? o.startBit : uint32_t(f.bitsStart % 32);
-    RoutineArgs a{};
-    a.width = w;
-    a.height = h;
-    a.rowBytes = rowBytes;
-    a.baseAddr = target;
-    a.videoStandard = int32_t(o.videoStandard);
-    a.wordOffset = &r.word;
-    a.bitOffset = &r.bit;
-    a.frame = frame.data();
-    a.frameEnd = frame.data() + frame.size();
-    a.lineBuffer = lineBuffer;
-    a.opaqueAlpha = o.opaqueAlpha;
-    r.result = scalarRoutine(pair)(a);
-  }
-  const size_t n = size_t(stored);
-  for (int y = 0; y < h; ++y) {
-    const std::vector<uint8_t> row = dest.row(y, n);
-    r.rows.insert(r.rows.end(), row.begin(), row.end());
-  }
-  r.stray = dest.strayWrites(n);
-  return r;
-}
-
-int pairOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
-
-std::vector<RowCoding> codings(int h, int layout) {
-  std::vector<RowCoding> rows(size_t(h), RowCoding::Coded);
-  for (int y = 0; y < h; ++y) {
-    if (layout == 1) rows[y] = RowCoding::Raw;
-    if (layout == 2 && y % 2) rows[y] = RowCoding::Raw;
-  }
-  return rows;
-}
+int pairOf(Kind k, Scan s, uint32_t dest) { return test::routeOf(k, s, dest); }
 
 // Every routine of the family, both kinds and both scans: pictures of
 // distinct random samples, coded, raw and mixed, decode to the bytes the
@@ -202,17 +134,17 @@ TEST(RGB8Routines, EveryRoutineWritesTheConversionOfTheDecodedSamples) {
     SCOPED_TRACE(kRoutineNames[pair].c_str());
     for (auto [w, h] : sizes) {
       const FrameSamples pic = test::randomSamples(p.kind, w, h, rng);
-      Options o;
+      RunOptions o;
       o.videoStandard = uint32_t(pair + w) % 4;
       const std::vector<uint8_t> want = expectedFrame(pair, pic, o.videoStandard, 1);
       for (int layout = 0; layout < 3; ++layout) {
         FrameLayout l;
         l.scan = p.scan;
-        l.rows = codings(h, layout);
+        l.rows = rowCodings(h, layout);
         const EncodedFrame f = test::encodeFrame(pic, l);
         o.rowSign = layout == 1 ? -1 : 1;
         o.lineMisalign = size_t(layout);
-        const Decoded r = run(pair, w, h, f, o);
+        const RunResult r = runRoute(pair, w, h, f, o);
         ASSERT_EQ(r.result, 0) << w << "x" << h << " layout " << layout;
         EXPECT_EQ(r.rows, want) << w << "x" << h << " layout " << layout;
         EXPECT_EQ(r.stray, 0u);
@@ -245,54 +177,43 @@ TEST(RGB8Routines, AlphaFillAndDroppedAlphaMatchTheOtherKind) {
           }
         FrameLayout l;
         l.scan = scan;
-        l.rows = codings(h, 2);
+        l.rows = rowCodings(h, 2);
         return test::encodeFrame(rgba, l);
       };
       FrameLayout l;
       l.scan = scan;
-      l.rows = codings(h, 2);
+      l.rows = rowCodings(h, 2);
       const EncodedFrame rgbFrame = test::encodeFrame(rgb, l);
-      Options direct;
+      RunOptions direct;
       direct.viaEntry = false;
       if (kDests[d].alphaSlot) {
-        const Decoded opaque = run(rgbaPair, w, h, withAlpha(255), direct);
-        const Decoded clear = run(rgbaPair, w, h, withAlpha(0), direct);
+        const RunResult opaque = runRoute(rgbaPair, w, h, withAlpha(255), direct);
+        const RunResult clear = runRoute(rgbaPair, w, h, withAlpha(0), direct);
         for (uint32_t fill : {1u, 2u, 255u, 0x80u, 0x101u}) {
           direct.opaqueAlpha = fill;
-          EXPECT_EQ(run(rgbPair, w, h, rgbFrame, direct).rows, opaque.rows) << fill;
+          EXPECT_EQ(runRoute(rgbPair, w, h, rgbFrame, direct).rows, opaque.rows) << fill;
         }
         for (uint32_t fill : {0u, 0x100u, 0xFF00u}) {
           direct.opaqueAlpha = fill;
-          EXPECT_EQ(run(rgbPair, w, h, rgbFrame, direct).rows, clear.rows) << fill;
+          EXPECT_EQ(runRoute(rgbPair, w, h, rgbFrame, direct).rows, clear.rows) << fill;
         }
       } else {
         const EncodedFrame f = withAlpha(-1);
-        const Decoded dropped = run(rgbaPair, w, h, f, direct);
-        EXPECT_EQ(dropped.rows, run(rgbPair, w, h, rgbFrame, direct).rows);
+        const RunResult dropped = runRoute(rgbaPair, w, h, f, direct);
+        EXPECT_EQ(dropped.rows, runRoute(rgbPair, w, h, rgbFrame, direct).rows);
         EXPECT_EQ(dropped.position(), f.bitsEnd);  // every alpha bit read, no more
       }
     }
 }
 
-std::vector<uint8_t> le16(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v) out.push_back(uint8_t(x)), out.push_back(uint8_t(x >> 8));
-  return out;
-}
-std::vector<uint8_t> floats(std::initializer_list<float> v) {
-  std::vector<uint8_t> out;
-  for (float x : v) {
-    const uint32_t b = std::bit_cast<uint32_t>(x);
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(b >> (8 * i)));
-  }
-  return out;
-}
+using test::floats;
+using test::le16;
 
 // Single pixels and rows worked out by hand: the reconstruction, the colour
 // difference chain and the composition of conversion and layout.
 TEST(RGB8Routines, WorkedPixels) {
-  auto raw = [](std::vector<uint16_t> v) { return RowValues{RowCoding::Raw, std::move(v)}; };
-  auto coded = [](std::vector<uint16_t> v) { return RowValues{RowCoding::Coded, std::move(v)}; };
+  using test::coded;
+  using test::raw;
   struct Case {
     const char* routine;
     int width;
@@ -345,16 +266,11 @@ TEST(RGB8Routines, WorkedPixels) {
        floats({1.0f / 255.0f, 186.0f / 1023.0f, 410.0f / 1023.0f, 960.0f / 1023.0f})},
   };
   for (const Case& c : cases) {
-    const RoutineRef ref = findRoutine(c.routine);
-    ASSERT_GE(ref.route, 0) << c.routine;
-    const Route& p = kRoutes[ref.route];
-    const int h = int(c.rows.size());
-    Options o;
+    RunOptions o;
     o.videoStandard = c.videoStandard;
-    const Decoded r = run(ref.route, c.width, h, encodeRows(p.kind, p.scan, c.rows), o);
-    ASSERT_EQ(r.result, 0) << c.routine;
-    EXPECT_EQ(std::vector<uint8_t>(r.rows.end() - ptrdiff_t(c.lastRow.size()), r.rows.end()), c.lastRow)
-        << c.routine;
+    const RunResult r = test::runNamed(c.routine, c.width, c.rows, o);
+    EXPECT_EQ(r.result, 0) << c.routine;
+    EXPECT_EQ(r.lastRow(), c.lastRow) << c.routine;
   }
 }
 
@@ -373,7 +289,7 @@ TEST(RGB8Routines, ZeroBitsDecodeToMidGrey) {
                         Case{Kind::RGB8bf, Scan::Progressive, 7}, Case{Kind::RGBA8bf, Scan::Progressive, 9}}) {
     EncodedFrame f = zeros;
     f.bitsStart = 160;
-    const Decoded r = run(pairOf(c.kind, c.scan, 32), w, h, f, {false});
+    const RunResult r = runRoute(pairOf(c.kind, c.scan, 32), w, h, f, {false});
     EXPECT_EQ(r.result, 0);
     const uint8_t a = kindInfo(c.kind).alpha ? 128 : 255;
     std::vector<uint8_t> want;
@@ -388,17 +304,17 @@ TEST(RGB8Routines, ZeroBitsDecodeToMidGrey) {
 TEST(RGB8Routines, ReadPositionInAndOut) {
   const int pair = pairOf(Kind::RGB8bf, Scan::Progressive, 24);
   const EncodedFrame f = encodeRows(Kind::RGB8bf, Scan::Progressive, {{RowCoding::Raw, {1, 2, 3, 4, 5, 6}}});
-  Decoded r = run(pair, 2, 1, f, {false});
+  RunResult r = runRoute(pair, 2, 1, f, {false});
   EXPECT_EQ(r.word, 6);
   EXPECT_EQ(r.bit, 17u);
   EXPECT_EQ(r.rows, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
 
   const EncodedFrame shifted = encodeRows(Kind::RGB8bf, Scan::Progressive, {{RowCoding::Raw, {1, 2, 3, 4, 5, 6}}},
                                           {}, 0, 33);
-  Options o{false};
+  RunOptions o{false};
   o.startWord = 5;
   o.startBit = 33;
-  r = run(pair, 2, 1, shifted, o);
+  r = runRoute(pair, 2, 1, shifted, o);
   EXPECT_EQ(r.position(), shifted.bitsEnd);
   EXPECT_LT(r.bit, 32u);
   EXPECT_EQ(r.rows, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));

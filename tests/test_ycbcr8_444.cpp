@@ -22,7 +22,7 @@
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
 #include "support/frame_encoder.h"
-#include "support/guarded_dest.h"
+#include "support/routine_run.h"
 #include "varno/varno.h"
 
 namespace varno {
@@ -103,7 +103,7 @@ constexpr auto kModel = []<int... I>(std::integer_sequence<int, I...>) {
       &modelRow<kRoutes[kFamily.first + I].kind, kRoutes[kFamily.first + I].d().code>...};
 }(std::make_integer_sequence<int, kFamily.count>{});
 
-int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
+using test::routeOf;
 
 // How a table is checked: against the composition of conversion and store,
 // or against the family's routine decoding a raw row of the pixels.
@@ -123,55 +123,25 @@ std::vector<uint8_t> written(Via via, Kind k, Scan scan, uint32_t dest, const st
     if (kindInfo(k).alpha) raw.push_back(uint16_t(p.a));
     raw.insert(raw.end(), {uint16_t(p.y), uint16_t(p.cb), uint16_t(p.cr)});
   }
-  const int w = int(px.size());
   const EncodedFrame f = encodeRows(k, scan, {RowValues{RowCoding::Raw, raw}});
-  std::vector<uint8_t> frame = f.bytes;
-  frame.resize(20 + readableSpanBytes(k, uint32_t(w), 1));
-  const size_t stored = size_t(storedRowBytes(kDests[destIndex(dest)], w));
-  test::GuardedDest out(1, int32_t(stored + 4));
-  std::vector<uint8_t> line(VarnoYCbCrA8bv4444ImageBufferSize(kindInfo(k).alpha, w));
-  int32_t word = 5;
-  uint32_t bit = 0;
-  RoutineArgs a{};
-  a.width = w;
-  a.height = 1;
-  a.rowBytes = out.rowBytes();
-  a.baseAddr = out.base();
-  a.videoStandard = int32_t(vs);
-  a.wordOffset = &word;
-  a.bitOffset = &bit;
-  a.frame = frame.data();
-  a.frameEnd = frame.data() + frame.size();
-  a.lineBuffer = line.data();
-  a.opaqueAlpha = opaque;
-  const RoutineFn fn = scalarRoutine(route);
-  EXPECT_NE(fn, nullptr) << kRoutineNames[route].c_str();
-  if (!fn) return {};
-  EXPECT_EQ(fn(a), 0) << kRoutineNames[route].c_str();
-  EXPECT_EQ(uint64_t(word) * 32 + bit, f.bitsEnd) << kRoutineNames[route].c_str();
-  EXPECT_EQ(out.strayWrites(stored), 0u) << kRoutineNames[route].c_str();
-  return out.row(0, stored);
+  test::RunOptions o;
+  o.viaEntry = false;  // for opaqueAlpha
+  o.videoStandard = vs;
+  o.opaqueAlpha = opaque;
+  const test::RunResult r = test::runRoute(route, int(px.size()), 1, f, o);
+  EXPECT_EQ(r.result, 0) << kRoutineNames[route].c_str();
+  EXPECT_EQ(r.position(), f.bitsEnd) << kRoutineNames[route].c_str();
+  EXPECT_EQ(r.stray, 0u) << kRoutineNames[route].c_str();
+  return r.rows;
 }
 
 // Each table is checked both ways.
 constexpr Via kWays[] = {Via::Model, Via::Routine};
 
-std::vector<uint8_t> be16(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v) out.push_back(uint8_t(x >> 8)), out.push_back(uint8_t(x));
-  return out;
-}
-std::vector<uint8_t> le16(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v) out.push_back(uint8_t(x)), out.push_back(uint8_t(x >> 8));
-  return out;
-}
-std::vector<uint8_t> le32(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v)
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(x >> (8 * i)));
-  return out;
-}
+using test::be16;
+using test::le16;
+using test::le32;
+
 uint32_t readBe(const std::vector<uint8_t>& b, size_t at, int bytes) {
   uint32_t v = 0;
   for (int i = 0; i < bytes; ++i) v = v << 8 | b[at + i];
@@ -471,7 +441,6 @@ TEST(YCbCr8_444Values, TenBitYCbCrFields) {
 // ---------------------------------------------------------------------------
 // 4:4:4 Y'CbCr and float destinations.
 
-std::vector<uint8_t> floats(std::initializer_list<uint32_t> bits) { return le32(bits); }
 uint32_t f32(float v) { return std::bit_cast<uint32_t>(v); }
 
 // One pixel (luma y, Cb 90, Cr 240, alpha a) of each kind into the 4:4:4
@@ -508,10 +477,10 @@ TEST(YCbCr8_444Values, FourFourFourPixels) {
       {kUA, kVarnoPixelV416, 238, 255, le16({0xF000, 0x5A00, 0xFE00, 0xEB00})},
       {kU, kVarnoPixelV416, 1, 0, le16({0xF000, 0x5A00, 0x1100, 0xEB00})},
       // 'r4fl': A, Y', Cb, Cr, the 'r408' values over 255.
-      {kVA, kVarnoPixelr4fl, 235, 16, floats({0, f32(219.0f / 255.0f), f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
-      {kVA, kVarnoPixelr4fl, 10, 235, floats({0x3F800000, 0, f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
-      {kUA, kVarnoPixelr4fl, 128, 1, floats({0x3B808081, 0x3F008081, f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
-      {kU, kVarnoPixelr4fl, 219, 0, floats({0x3F800000, 0x3F5BDBDC, f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
+      {kVA, kVarnoPixelr4fl, 235, 16, le32({0, f32(219.0f / 255.0f), f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
+      {kVA, kVarnoPixelr4fl, 10, 235, le32({0x3F800000, 0, f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
+      {kUA, kVarnoPixelr4fl, 128, 1, le32({0x3B808081, 0x3F008081, f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
+      {kU, kVarnoPixelr4fl, 219, 0, le32({0x3F800000, 0x3F5BDBDC, f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
   };
   for (Via via : kWays)
     for (const Case& c : cases)
@@ -560,74 +529,13 @@ std::vector<Px> pixelsOf(const test::FrameSamples& f, int y) {
   return out;
 }
 
-struct Options {
-  uint32_t opaqueAlpha = 1;
-  uint32_t videoStandard = 0;
-  int32_t rowSign = 1;      // -1: bottom-up
-  int32_t rowGap = 4;       // bytes between stored rows
-  size_t baseMisalign = 0;
-  size_t lineMisalign = 0;
-  int32_t startWord = -1;   // the start position, else the frame's
-  uint32_t startBit = 0;
-};
+using test::RunOptions;
+using test::RunResult;
+using test::runRoute;
+using test::rowCodings;
 
-struct Decoded {
-  int32_t result = -1;
-  int32_t word = 0;
-  uint32_t bit = 0;
-  std::vector<uint8_t> rows;   // each row's stored bytes, in picture order
-  size_t stray = 0;            // bytes written outside the stored rows
-  std::vector<uint8_t> line;   // the whole line buffer after the call
-  uint64_t position() const { return uint64_t(word) * 32 + bit; }
-};
-
-// Runs the scalar routine of `route` on frame f from its bitstream start,
-// with a line buffer of exactly the family's size (junk-filled first).
-Decoded run(int route, int w, int h, const EncodedFrame& f, const Options& o = {}) {
-  const Route& p = kRoutes[route];
-  const int64_t stored = storedRowBytes(p.d(), w);
-  const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
-  test::GuardedDest dest(h, rowBytes);  // a misaligned base moves into the row gap
-  std::vector<uint8_t> frame = f.bytes;
-  frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, uint32_t(w), uint32_t(h))), 0);
-  std::vector<uint8_t> line(o.lineMisalign + VarnoYCbCrA8bv4444ImageBufferSize(p.k().alpha, w), 0x5A);
-  Decoded r;
-  r.word = o.startWord >= 0 ? o.startWord : int32_t(f.bitsStart / 32);
-  r.bit = o.startWord >= 0 ? o.startBit : uint32_t(f.bitsStart % 32);
-  RoutineArgs a{};
-  a.width = w;
-  a.height = h;
-  a.rowBytes = rowBytes;
-  a.baseAddr = dest.base() + o.baseMisalign;
-  a.videoStandard = int32_t(o.videoStandard);
-  a.wordOffset = &r.word;
-  a.bitOffset = &r.bit;
-  a.frame = frame.data();
-  a.frameEnd = frame.data() + frame.size();
-  a.lineBuffer = line.data() + o.lineMisalign;
-  a.opaqueAlpha = o.opaqueAlpha;
-  r.result = scalarRoutine(route)(a);
-  const size_t n = size_t(stored) + o.baseMisalign;
-  for (int y = 0; y < h; ++y) {
-    const std::vector<uint8_t> row = dest.row(y, n);
-    r.rows.insert(r.rows.end(), row.begin() + ptrdiff_t(o.baseMisalign), row.end());
-  }
-  r.stray = dest.strayWrites(n);
-  r.line = line;
-  return r;
-}
-
-std::vector<RowCoding> codings(int h, int layout) {
-  std::vector<RowCoding> rows(size_t(h), RowCoding::Coded);
-  for (int y = 0; y < h; ++y) {
-    if (layout == 1) rows[y] = RowCoding::Raw;
-    if (layout == 2 && y % 2) rows[y] = RowCoding::Raw;
-  }
-  return rows;
-}
-
-RowValues raw(std::vector<uint16_t> v) { return {RowCoding::Raw, std::move(v)}; }
-RowValues coded(std::vector<uint16_t> v) { return {RowCoding::Coded, std::move(v)}; }
+using test::coded;
+using test::raw;
 
 // Every routine of the family: random pictures, coded, raw and mixed, either
 // sign of rowBytes, any line-buffer alignment, decode to the model of their
@@ -645,7 +553,7 @@ TEST(YCbCr8_444Routines, EveryRoutineWritesTheModelOfItsDecodedSamples) {
     ASSERT_NE(scalarRoutine(route), nullptr);
     for (auto [w, h] : sizes) {
       const test::FrameSamples pic = test::randomSamples(p.kind, w, h, rng);
-      Options o;
+      RunOptions o;
       o.videoStandard = uint32_t(route + w) % 4;
       std::vector<uint8_t> want;
       for (int y = 0; y < h; ++y) {
@@ -655,11 +563,11 @@ TEST(YCbCr8_444Routines, EveryRoutineWritesTheModelOfItsDecodedSamples) {
       for (int layout = 0; layout < 3; ++layout) {
         test::FrameLayout l;
         l.scan = p.scan;
-        l.rows = codings(h, layout);
+        l.rows = rowCodings(h, layout);
         const EncodedFrame f = test::encodeFrame(pic, l);
         o.rowSign = layout == 1 ? -1 : 1;
         o.lineMisalign = size_t(layout);
-        const Decoded r = run(route, w, h, f, o);
+        const RunResult r = runRoute(route, w, h, f, o);
         ASSERT_EQ(r.result, 0) << w << "x" << h << " layout " << layout;
         EXPECT_EQ(r.rows, want) << w << "x" << h << " layout " << layout;
         EXPECT_EQ(r.stray, 0u);
@@ -691,7 +599,7 @@ TEST(YCbCr8_444Routines, AlphaFillAndDroppedAlphaMatchTheOtherKind) {
         test::FrameSamples picA(withA, w, h);
         test::FrameLayout l;
         l.scan = scan;
-        l.rows = codings(h, 2);
+        l.rows = rowCodings(h, 2);
         auto alphaFrame = [&](int alpha) {
           for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -701,24 +609,25 @@ TEST(YCbCr8_444Routines, AlphaFillAndDroppedAlphaMatchTheOtherKind) {
           return test::encodeFrame(picA, l);
         };
         const EncodedFrame plainFrame = test::encodeFrame(pic, l);
-        Options o;
+        RunOptions o;
+        o.viaEntry = false;  // for opaqueAlpha
         o.videoStandard = uint32_t(d % 3);
         if (kDests[d].alphaSlot) {
           const bool u = plain == kU;
-          const Decoded opaque = run(alphaRoute, w, h, alphaFrame(u ? 255 : 235), o);
-          const Decoded clear = run(alphaRoute, w, h, alphaFrame(u ? 0 : 16), o);
+          const RunResult opaque = runRoute(alphaRoute, w, h, alphaFrame(u ? 255 : 235), o);
+          const RunResult clear = runRoute(alphaRoute, w, h, alphaFrame(u ? 0 : 16), o);
           for (uint32_t fill : {1u, 0x80u, 0x101u}) {
             o.opaqueAlpha = fill;
-            EXPECT_EQ(run(plainRoute, w, h, plainFrame, o).rows, opaque.rows) << fill;
+            EXPECT_EQ(runRoute(plainRoute, w, h, plainFrame, o).rows, opaque.rows) << fill;
           }
           for (uint32_t fill : {0u, 0x100u}) {
             o.opaqueAlpha = fill;
-            EXPECT_EQ(run(plainRoute, w, h, plainFrame, o).rows, clear.rows) << fill;
+            EXPECT_EQ(runRoute(plainRoute, w, h, plainFrame, o).rows, clear.rows) << fill;
           }
         } else {
           const EncodedFrame f = alphaFrame(-1);
-          const Decoded dropped = run(alphaRoute, w, h, f, o);
-          EXPECT_EQ(dropped.rows, run(plainRoute, w, h, plainFrame, o).rows);
+          const RunResult dropped = runRoute(alphaRoute, w, h, f, o);
+          EXPECT_EQ(dropped.rows, runRoute(plainRoute, w, h, plainFrame, o).rows);
           EXPECT_EQ(dropped.position(), f.bitsEnd);
         }
       }
@@ -769,16 +678,11 @@ TEST(YCbCr8_444Routines, StartValuesAndPrediction) {
        {11, 11, 12, 11}},
   };
   for (const Case& c : cases) {
-    const RoutineRef ref = findRoutine(c.routine);
-    ASSERT_GE(ref.route, 0) << c.routine;
-    const Route& p = kRoutes[ref.route];
-    const int h = int(c.rows.size());
-    Options o;
+    RunOptions o;
     o.rowSign = c.rowSign;
-    const Decoded r = run(ref.route, c.width, h, encodeRows(p.kind, p.scan, c.rows), o);
-    ASSERT_EQ(r.result, 0) << c.routine;
-    EXPECT_EQ(std::vector<uint8_t>(r.rows.end() - ptrdiff_t(c.lastRow.size()), r.rows.end()), c.lastRow)
-        << c.routine;
+    const RunResult r = test::runNamed(c.routine, c.width, c.rows, o);
+    EXPECT_EQ(r.result, 0) << c.routine;
+    EXPECT_EQ(r.lastRow(), c.lastRow) << c.routine;
   }
 }
 
@@ -793,9 +697,9 @@ TEST(YCbCr8_444Routines, InputOverrunAfterTheSixthRow) {
     const EncodedFrame f = encodeRows(kV, scan, std::vector<RowValues>(8, coded(longest)));
     ASSERT_EQ(f.bitsEnd, 160u + 8 * 385);
     const int route = routeOf(kV, scan, kVarnoPixelv410);
-    Options o;
+    RunOptions o;
     o.rowGap = 0;
-    const Decoded r = run(route, 8, 8, f, o);
+    const RunResult r = runRoute(route, 8, 8, f, o);
     EXPECT_EQ(r.result, DecodeErrInputOverrun);
     EXPECT_EQ(r.word, 77);
     EXPECT_EQ(r.bit, 6u);
@@ -809,10 +713,11 @@ TEST(YCbCr8_444Routines, InputOverrunAfterTheSixthRow) {
 TEST(YCbCr8_444Routines, BitOffsetBeyondAWord) {
   const int route = routeOf(kUA, Scan::Interlaced, kVarnoPixelr408);
   const EncodedFrame f = encodeRows(kUA, Scan::Interlaced, {raw({1, 2, 3, 4})}, {}, 0, 37);
-  Options o;
+  RunOptions o;
+  o.viaEntry = false;
   o.startWord = 5;
   o.startBit = 37;
-  const Decoded r = run(route, 1, 1, f, o);
+  const RunResult r = runRoute(route, 1, 1, f, o);
   EXPECT_EQ(r.result, 0);
   EXPECT_EQ(r.rows, (std::vector<uint8_t>{1, 2, 3, 4}));
   EXPECT_EQ(r.position(), f.bitsEnd);
@@ -828,15 +733,15 @@ TEST(YCbCr8_444Routines, MisalignedBaseWarnsOnlyWhereTheMaskAsks) {
   for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
     test::FrameLayout l;
     l.scan = scan;
-    l.rows = codings(h, 2);
+    l.rows = rowCodings(h, 2);
     const EncodedFrame f = test::encodeFrame(pic, l);
     for (int d = 0; d < kDestCount; ++d) {
       const int route = routeOf(kVA, scan, kDests[d].code);
       if (route < 0) continue;
-      Options o;
-      const Decoded aligned = run(route, w, h, f, o);
+      RunOptions o;
+      const RunResult aligned = runRoute(route, w, h, f, o);
       o.baseMisalign = 1;
-      const Decoded off = run(route, w, h, f, o);
+      const RunResult off = runRoute(route, w, h, f, o);
       EXPECT_EQ(off.result, kDests[d].alignMask ? DecodeErrBaseAddrAlign : 0) << kRoutineNames[route].c_str();
       EXPECT_EQ(off.rows, aligned.rows) << kRoutineNames[route].c_str();
       EXPECT_EQ(off.position(), aligned.position());
