@@ -42,6 +42,9 @@ inline constexpr BenchCase kBenchCases[] = {
     {Kind::RGBA8bf, Scan::Progressive, kVarnoPixelb64a},
     {Kind::RGB8bf, Scan::Progressive, kVarnoPixelr4fl},
     {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixelr4fl},
+    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixel2vuy},
+    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixelv408},
+    {Kind::YCbCrA8bu4444, Scan::Interlaced, kVarnoPixelr408},
 };
 
 inline bool benchCaseBuilt(const BenchCase& c) { return !c.twin || kVectorTwinsBuilt; }
