@@ -352,24 +352,14 @@ struct PairsToPixels {
 };
 
 namespace writer_detail {
-template <Kind K, uint32_t Code, bool PairsIn = kindInfo(K).model == Model::YCbCr422,
-          bool PixelsOut = destOf(Code).rowSize == RowSize::Pixels>
-struct Select;
+// Through a class, not straight as an alias (GCC 12 crashes on such aliases
+// when the arguments are a routine's template parameters).
 template <Kind K, uint32_t Code>
-struct Select<K, Code, false, true> {
-  using type = PixelWriter<K, Code>;
-};
-template <Kind K, uint32_t Code>
-struct Select<K, Code, false, false> {
-  using type = PixelsToPairs<K, Code>;
-};
-template <Kind K, uint32_t Code>
-struct Select<K, Code, true, true> {
-  using type = PairsToPixels<K, Code>;
-};
-template <Kind K, uint32_t Code>
-struct Select<K, Code, true, false> {
-  using type = PairWriter<K, Code>;
+struct Select {
+  static constexpr bool kPairsIn = kindInfo(K).model == Model::YCbCr422;
+  static constexpr bool kPixelsOut = destOf(Code).rowSize == RowSize::Pixels;
+  using type = std::conditional_t<kPairsIn, std::conditional_t<kPixelsOut, PairsToPixels<K, Code>, PairWriter<K, Code>>,
+                                  std::conditional_t<kPixelsOut, PixelWriter<K, Code>, PixelsToPairs<K, Code>>>;
 };
 }  // namespace writer_detail
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "colour/image_description.h"
+#include "colour/description_extensions.h"
 #include "component/handlers.h"
 #include "decode/sizes.h"
 #include "varno/decode.h"

@@ -3,7 +3,7 @@
 // line-buffer pool.
 #include <gtest/gtest.h>
 
-#include "colour/image_description.h"
+#include "colour/description_extensions.h"
 #include "component/any_codec.h"
 #include "support/component_fixture.h"
 

@@ -21,12 +21,12 @@ uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 // The quotient as the float step must store it.
 uint32_t Want(uint32_t v, uint32_t d) { return Bits(test::correctlyRoundedQuotient(v, d)); }
 
-TEST(floatSlot, IsTheCorrectlyRoundedQuotientForEveryValue) {
+TEST(FloatSlot, IsTheCorrectlyRoundedQuotientForEveryValue) {
   for (uint32_t d : {255u, 1023u, 4095u})
     for (uint32_t v = 0; v < 4096; ++v) ASSERT_EQ(Bits(floatSlot(v, float(d))), Want(v, d)) << v << " / " << d;
 }
 
-TEST(floatSlot, BitPatterns) {
+TEST(FloatSlot, BitPatterns) {
   // Round-to-nearest-even single-precision patterns of exact quotients.
   struct Case {
     uint32_t v, d, bits;
@@ -44,7 +44,7 @@ TEST(floatSlot, BitPatterns) {
   }
 }
 
-TEST(floatSlot, DivisorsFollowTheStreamClass) {
+TEST(FloatSlot, DivisorsFollowTheStreamClass) {
   struct Case {
     Kind kind;
     float ycbcr, alpha;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "colour/image_description.h"
+#include "colour/description_extensions.h"
 #include "platform/control.h"
 #include "support/platform_fixture.h"
 #include "varno/varno.h"

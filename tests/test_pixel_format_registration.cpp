@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "colour/pixel_format_registration.h"
+#include "colour/format_registration.h"
 #include "platform/control.h"
 #include "support/platform_fixture.h"
 #include "varno/varno.h"
@@ -148,7 +148,7 @@ TEST_F(RegistrationTest, FailuresGiveTheirStatusAndReleaseEverything) {
     SCOPED_TRACE(c.what);
     varno::platform::reset();
     varno::platform::failCall(c.call, paramErr, c.skip);
-    EXPECT_EQ(varno::RegisterPixelFormat(v416, c.version), c.result);
+    EXPECT_EQ(varno::registerPixelFormat(v416, c.version), c.result);
     EXPECT_EQ(varno::platform::pixelFormatInfo(v416.code).has_value(), c.recordSet);
     EXPECT_EQ(varno::platform::pixelFormatDescription(v416.code).has_value(), c.described);
     EXPECT_EQ(varno::platform::liveObjects(), 0);

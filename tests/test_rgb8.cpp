@@ -1,23 +1,19 @@
-// The RGB 8-bit family: its 120 routines against the stores and conversions
-// they compose, worked pixels, the family entry, its results and its sizes.
+// The RGB 8-bit family: worked pixels, the family entry, its results and its
+// sizes. What every routine owes its destination (samples, stray writes, read
+// position, the read bound, warnings) is the conformance suite's.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "colour/convert_float.h"
-#include "colour/convert_rgb.h"
-#include "colour/convert_ycbcr.h"
-#include "colour/stores.h"
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
+#include "support/byte_rows.h"
+#include "support/expected_rows.h"
 #include "support/frame_encoder.h"
 #include "support/routine_run.h"
 #include "varno/varno.h"
@@ -26,188 +22,24 @@ namespace varno {
 namespace {
 
 using test::EncodedFrame;
+using test::floats;
+using test::le16;
 using test::encodeRows;
 using test::FrameLayout;
 using test::FrameSamples;
 using test::RowCoding;
 using test::RowValues;
 
-constexpr FamilyRange kFamily = familyRange(Family::RGB8);
-
-struct Px {
-  uint32_t r, g, b, a;
-};
-
-std::vector<Px> pixelsOf(const FrameSamples& f, int y) {
-  const int o = kindInfo(f.kind).alpha ? 1 : 0;
-  std::vector<Px> out;
-  for (int x = 0; x < f.width; ++x)
-    out.push_back({f.at(y, x, o), f.at(y, x, o + 1), f.at(y, x, o + 2), o ? f.at(y, x, 0) : 0u});
-  return out;
-}
-
-// What a row of decoded pixels becomes in destination Code: the values of
-// the conversion its class calls for, placed by the destination's store.
-// The 4:2:2 pairs and their chroma filter are formed here, apart from the
-// library's pair adapter.
-template <Kind K, uint32_t Code>
-std::vector<uint8_t> expectedRow(const std::vector<Px>& px, uint32_t vs, uint32_t opaque) {
-  constexpr DestInfo d = destOf(Code);
-  constexpr bool streamAlpha = kindInfo(K).alpha;
-  std::vector<uint8_t> out(size_t(storedRowBytes(d, int64_t(px.size()))));
-  if constexpr (d.rgb) {
-    using S = StoreFor<Code, K>;
-    S s(out.data());
-    for (const Px& p : px) {
-      const RgbTriple t = convertRgbPixel<K, Code>(p.r, p.g, p.b);
-      if constexpr (!d.alphaSlot) s.put(t.r, t.g, t.b);
-      else if constexpr (streamAlpha) s.put(t.r, t.g, t.b, convertRgbSample<K, Code, RgbChannel::Alpha>(p.a));
-      else s.put(t.r, t.g, t.b, S::alphaFill(opaque));
-    }
-  } else if constexpr (Code == kVarnoPixelr4fl) {
-    FloatStore s(out.data());
-    constexpr FloatDivisors D = selectFloatDivisors(K);
-    for (const Px& p : px) {
-      const YCbCrTriple t = convertRgbToYCbCr<K, Code>(p.r, p.g, p.b, selectLumaWeights<K, Code>(vs));
-      float a = FloatStore::alphaFill(opaque);
-      if constexpr (streamAlpha) a = floatSlot(convertRgbAlpha<K, Code>(p.a), D.alpha);
-      s.put(floatSlot(t.y, D.ycbcr), floatSlot(t.cb, D.ycbcr), floatSlot(t.cr, D.ycbcr), a);
-    }
-  } else if constexpr (d.rowSize == RowSize::Pixels) {
-    using S = StoreFor<Code, K>;
-    S s(out.data());
-    for (const Px& p : px) {
-      const YCbCrTriple t = convertRgbToYCbCr<K, Code>(p.r, p.g, p.b, selectLumaWeights<K, Code>(vs));
-      if constexpr (!d.alphaSlot) s.put(t.y, t.cb, t.cr);
-      else if constexpr (streamAlpha) s.put(t.y, t.cb, t.cr, convertRgbAlpha<K, Code>(p.a));
-      else s.put(t.y, t.cb, t.cr, S::alphaFill(opaque));
-    }
-  } else {
-    std::vector<YCbCrTriple> c;
-    for (const Px& p : px) c.push_back(convertRgbToYCbCr<K, Code>(p.r, p.g, p.b, selectLumaWeights<K, Code>(vs)));
-    if (c.size() % 2) c.push_back(c.back());  // odd width: the last pixel twice
-    StoreFor<Code, K> s(out.data());
-    for (size_t k = 0; k < c.size(); k += 2) {
-      const YCbCrTriple& before = c[k ? k - 1 : 0];
-      s.put(c[k].y, filterPairChroma(before.cb, c[k].cb, c[k + 1].cb), c[k + 1].y,
-            filterPairChroma(before.cr, c[k].cr, c[k + 1].cr));
-    }
-    s.finish();
-  }
-  return out;
-}
-
-using ExpectedFn = std::vector<uint8_t> (*)(const std::vector<Px>&, uint32_t, uint32_t);
-// Per routine of the family, in dispatch order.
-constexpr auto kExpected = []<int... I>(std::integer_sequence<int, I...>) {
-  return std::array<ExpectedFn, sizeof...(I)>{
-      &expectedRow<kRoutes[kFamily.first + I].kind, kRoutes[kFamily.first + I].d().code>...};
-}(std::make_integer_sequence<int, kFamily.count>{});
-
+// The bytes the routine of route `pair` stores for the picture.
 std::vector<uint8_t> expectedFrame(int pair, const FrameSamples& pic, uint32_t vs, uint32_t opaque) {
-  std::vector<uint8_t> out;
-  for (int y = 0; y < pic.height; ++y) {
-    const std::vector<uint8_t> row = kExpected[pair - kFamily.first](pixelsOf(pic, y), vs, opaque);
-    out.insert(out.end(), row.begin(), row.end());
-  }
-  return out;
+  return test::expectedRows(pic, kRoutes[pair].d().code, vs, opaque);
 }
 
-using test::rowCodings;
 using test::RunOptions;
 using test::RunResult;
 using test::runRoute;
 
 int pairOf(Kind k, Scan s, uint32_t dest) { return test::routeOf(k, s, dest); }
-
-// Every routine of the family, both kinds and both scans: pictures of
-// distinct random samples, coded, raw and mixed, decode to the bytes the
-// destination's conversion and store give for those samples; every routine
-// reads exactly the frame's bits (alpha too where it drops it), writes
-// exactly its stored rows and predicts nothing from what its line buffer
-// held before.
-TEST(RGB8Routines, EveryRoutineWritesTheConversionOfTheDecodedSamples) {
-  std::mt19937 rng(8);
-  const int sizes[][2] = {{7, 4}, {1, 3}, {16, 3}};
-  for (int pair = kFamily.first; pair < kFamily.first + kFamily.count; ++pair) {
-    const Route& p = kRoutes[pair];
-    SCOPED_TRACE(kRoutineNames[pair].c_str());
-    for (auto [w, h] : sizes) {
-      const FrameSamples pic = test::randomSamples(p.kind, w, h, rng);
-      RunOptions o;
-      o.videoStandard = uint32_t(pair + w) % 4;
-      const std::vector<uint8_t> want = expectedFrame(pair, pic, o.videoStandard, 1);
-      for (int layout = 0; layout < 3; ++layout) {
-        FrameLayout l;
-        l.scan = p.scan;
-        l.rows = rowCodings(h, layout);
-        const EncodedFrame f = test::encodeFrame(pic, l);
-        o.rowSign = layout == 1 ? -1 : 1;
-        o.lineMisalign = size_t(layout);
-        const RunResult r = runRoute(pair, w, h, f, o);
-        ASSERT_EQ(r.result, 0) << w << "x" << h << " layout " << layout;
-        EXPECT_EQ(r.rows, want) << w << "x" << h << " layout " << layout;
-        EXPECT_EQ(r.stray, 0u);
-        EXPECT_EQ(r.position(), f.bitsEnd);
-      }
-    }
-  }
-}
-
-// An RGB8bf routine with an alpha slot fills it as the RGBA8bf routine of the
-// same destination writes alpha 255 (opaqueAlpha's low byte nonzero) or 0;
-// into a destination without one the RGBA8bf routine writes what the RGB8bf
-// routine writes for the same R, G, B, whatever the alpha.
-TEST(RGB8Routines, AlphaFillAndDroppedAlphaMatchTheOtherKind) {
-  std::mt19937 rng(31);
-  const int w = 5, h = 3;
-  for (Scan scan : {Scan::Progressive, Scan::Interlaced})
-    for (int d = 0; d < kDestCount; ++d) {
-      const int rgbPair = pairOf(Kind::RGB8bf, scan, kDests[d].code);
-      if (rgbPair < 0) continue;
-      const int rgbaPair = pairOf(Kind::RGBA8bf, scan, kDests[d].code);
-      SCOPED_TRACE(kRoutineNames[rgbaPair].c_str());
-      const FrameSamples rgb = test::randomSamples(Kind::RGB8bf, w, h, rng);
-      FrameSamples rgba(Kind::RGBA8bf, w, h);
-      auto withAlpha = [&](int alpha) {
-        for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x) {
-            rgba.at(y, x, 0) = uint16_t(alpha >= 0 ? alpha : int(rng() & 255));
-            for (int s = 0; s < 3; ++s) rgba.at(y, x, s + 1) = rgb.at(y, x, s);
-          }
-        FrameLayout l;
-        l.scan = scan;
-        l.rows = rowCodings(h, 2);
-        return test::encodeFrame(rgba, l);
-      };
-      FrameLayout l;
-      l.scan = scan;
-      l.rows = rowCodings(h, 2);
-      const EncodedFrame rgbFrame = test::encodeFrame(rgb, l);
-      RunOptions direct;
-      direct.viaEntry = false;
-      if (kDests[d].alphaSlot) {
-        const RunResult opaque = runRoute(rgbaPair, w, h, withAlpha(255), direct);
-        const RunResult clear = runRoute(rgbaPair, w, h, withAlpha(0), direct);
-        for (uint32_t fill : {1u, 2u, 255u, 0x80u, 0x101u}) {
-          direct.opaqueAlpha = fill;
-          EXPECT_EQ(runRoute(rgbPair, w, h, rgbFrame, direct).rows, opaque.rows) << fill;
-        }
-        for (uint32_t fill : {0u, 0x100u, 0xFF00u}) {
-          direct.opaqueAlpha = fill;
-          EXPECT_EQ(runRoute(rgbPair, w, h, rgbFrame, direct).rows, clear.rows) << fill;
-        }
-      } else {
-        const EncodedFrame f = withAlpha(-1);
-        const RunResult dropped = runRoute(rgbaPair, w, h, f, direct);
-        EXPECT_EQ(dropped.rows, runRoute(rgbPair, w, h, rgbFrame, direct).rows);
-        EXPECT_EQ(dropped.position(), f.bitsEnd);  // every alpha bit read, no more
-      }
-    }
-}
-
-using test::floats;
-using test::le16;
 
 // Single pixels and rows worked out by hand: the reconstruction, the colour
 // difference chain and the composition of conversion and layout.
@@ -487,113 +319,6 @@ TEST(RGB8Entry, ResultCodes) {
       EXPECT_EQ(wordAfter, c.wordAdvance);
     }
   }
-
-  // The frame pointer a routine gets is aligned by the entry, so 20 comes
-  // only from a direct call.
-  const int pair = pairOf(Kind::RGB8bf, Scan::Interlaced, 32);
-  alignas(4) uint8_t frame[64] = {};
-  std::vector<uint8_t> dest(64);
-  int32_t word = 0;
-  uint32_t bit = 0;
-  RoutineArgs a{};
-  a.width = 1;
-  a.height = 1;
-  a.rowBytes = 4;
-  a.baseAddr = dest.data();
-  a.wordOffset = &word;
-  a.bitOffset = &bit;
-  a.frame = frame + 2;
-  a.frameEnd = frame + sizeof frame;
-  a.opaqueAlpha = 1;
-  EXPECT_EQ(scalarRoutine(pair)(a), DecodeErrFrameAlign);
-}
-
-// Result 4 at the exact bound. RGB8bf 1 x 4: MaxFrameBytes 23, so from word
-// 5 the bound is byte 43, and the word holding the next unread bit must end
-// by byte 40: bit 319 is the last that may be consumed. Three rows of 49 bits
-// and one of 8, started b bits into word 5, end at bit 160 + b + 155.
-TEST(RGB8Entry, InputOverrunAtTheExactBound) {
-  const RowValues longest{RowCoding::Coded, {128, 128, 128}};  // 16 bits each
-  const RowValues shortest{RowCoding::Coded, {0, 0, 0}};       // 3 + 2 + 2 bits
-  for (uint32_t gap : {4u, 5u}) {
-    const EncodedFrame f =
-        encodeRows(Kind::RGB8bf, Scan::Progressive, {longest, longest, longest, shortest}, {}, 0, gap);
-    ASSERT_EQ(f.bitsEnd, 160 + gap + 155);
-    std::vector<uint8_t> frame = f.bytes;
-    frame.resize(20 + readableSpanBytes(Kind::RGB8bf, 1, 4));
-    std::vector<uint8_t> dest(16), line(VarnoRGBA8bfImageBufferSize(0, 1));
-    int32_t word = 0;
-    uint32_t bit = gap;
-    const int32_t r = VarnoRGBA8bfDecode(24, 1, 4, 3, dest.data(), 0, &word, &bit, frame.data(), 0, line.data());
-    EXPECT_EQ(r, gap == 4 ? 0 : DecodeErrInputOverrun);
-    EXPECT_EQ(uint64_t(word) * 32 + bit, f.bitsEnd);  // the last row is decoded either way
-  }
-}
-
-// Result 2 needs a destination whose span wraps the address space: here a
-// bottom-up destination whose base lies below |rowBytes|. Only the first row,
-// at the top of the span, is written.
-TEST(RGB8Entry, OutputRangeOnAWrappingSpan) {
-  const uintptr_t top = 0x30000000, base = 0x1000;
-  const size_t page = 4096;
-  void* m = mmap(reinterpret_cast<void*>(top), page, PROT_READ | PROT_WRITE,
-                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
-  if (m == MAP_FAILED || m != reinterpret_cast<void*>(top)) {
-    if (m != MAP_FAILED) munmap(m, page);
-    GTEST_SKIP() << "the low address range is not available";
-  }
-  const EncodedFrame f = encodeRows(Kind::RGB8bf, Scan::Interlaced,
-                                    {{RowCoding::Raw, {1, 2, 3}}, {RowCoding::Raw, {4, 5, 6}}});
-  std::vector<uint8_t> frame = f.bytes;
-  frame.resize(20 + readableSpanBytes(Kind::RGB8bf, 1, 2));
-  int32_t word = 0;
-  uint32_t bit = 0;
-  const int32_t r = VarnoRGBA8bfDecode(kVarnoPixelRGBA, 1, 2, -int32_t(top - base), reinterpret_cast<void*>(base),
-                                       0, &word, &bit, frame.data(), 0, nullptr);
-  EXPECT_EQ(r, DecodeErrOutputRange);
-  EXPECT_EQ(std::memcmp(m, "\x01\x02\x03\xFF", 4), 0);
-  EXPECT_EQ(uint64_t(word) * 32 + bit, 160u + 25);  // after the first row
-  munmap(m, page);
-}
-
-// Widths from 2^30 - 3 wrap the line-buffer size past 2^32 (width
-// 2^30 - 2: 4 bytes). A destination of 2 bytes per pixel still fits such a
-// row in rowBytes, so the routine must refuse before it writes a row of line
-// buffer into those 4 bytes: result 3, nothing written, position kept.
-TEST(RGB8Sizes, WrappedLineBufferSizeIsRefusedBeforeAnyRow) {
-  const int32_t width = (1 << 30) - 2;
-  const uint32_t size = VarnoRGBA8bfImageBufferSize(0, width);
-  ASSERT_EQ(size, 4u);
-  const EncodedFrame f = encodeRows(Kind::RGB8bf, Scan::Progressive, {});
-  std::vector<uint8_t> frame = f.bytes;
-  frame.resize(64);
-  std::vector<uint8_t> line(size, 0x5A), dest(64, 0xEE);
-  for (bool viaEntry : {true, false}) {
-    int32_t word = 0;
-    uint32_t bit = 3;
-    int32_t r;
-    if (viaEntry) {
-      r = VarnoRGBA8bfDecode(16, width, 1, 2 * width, dest.data(), 0, &word, &bit, frame.data(), 0, line.data());
-    } else {
-      word = 5;
-      RoutineArgs a{};
-      a.width = width;
-      a.height = 1;
-      a.rowBytes = 2 * width;
-      a.baseAddr = dest.data();
-      a.wordOffset = &word;
-      a.bitOffset = &bit;
-      a.frame = frame.data();
-      a.frameEnd = frame.data() + frame.size();
-      a.lineBuffer = line.data();
-      r = scalarRoutine(pairOf(Kind::RGB8bf, Scan::Progressive, 16))(a);
-    }
-    EXPECT_EQ(r, DecodeErrLineBufferOverrun);
-    EXPECT_EQ(word, 5);
-    EXPECT_EQ(bit, 3u);
-    EXPECT_EQ(line, std::vector<uint8_t>(size, 0x5A));
-    EXPECT_EQ(dest, std::vector<uint8_t>(64, 0xEE));
-  }
 }
 
 TEST(RGB8Sizes, LineBufferAndReadBound) {
@@ -604,6 +329,7 @@ TEST(RGB8Sizes, LineBufferAndReadBound) {
   EXPECT_EQ(VarnoRGBA8bfImageBufferSize(1, 1), 16u);
   EXPECT_EQ(VarnoRGBA8bfImageBufferSize(0, 0), 12u);
   EXPECT_EQ(VarnoRGBA8bfImageBufferSize(1, -3), 0u);  // 4 x width + 12 modulo 2^32
+  EXPECT_EQ(VarnoRGBA8bfImageBufferSize(0, (1 << 30) - 2), 4u);
   EXPECT_EQ(RGB8bfMaxFrameBytes(1, 1), 14u);
   EXPECT_EQ(RGBA8bfMaxFrameBytes(1, 1), 17u);
   EXPECT_EQ(RGB8bfMaxFrameBytes(1920, 1080), 6232459u);

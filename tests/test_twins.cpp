@@ -1,5 +1,5 @@
-// Vector twins against their scalar routines, and the row plan of the vector
-// machinery.
+// The twin harness and the row plan of the vector machinery. Every built twin
+// against its scalar routine is the conformance suite's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,19 +15,6 @@
 
 namespace varno {
 namespace {
-
-// Every twin a family has built, over the sampled calls of the harness.
-TEST(VectorTwins, LeaveTheBytesPositionAndResultOfTheirScalarRoutines) {
-  int built = 0;
-  for (int i = 0; i < kRouteCount; ++i) {
-    if (!vectorRoutine(i)) continue;
-    ++built;
-    const test::TwinComparison c = test::compareWithScalar(kTwinNames[i].view());
-    EXPECT_TRUE(c.ok()) << c.mismatch;
-  }
-  if (kVectorTwinsBuilt) EXPECT_GE(built, 2);
-  else EXPECT_EQ(built, 0);
-}
 
 TEST(VectorTwins, HarnessRefusesWhatItCannotCompare) {
   EXPECT_FALSE(test::compareWithScalar("VarnoYCbCr8bv422pTo2vuyDecode").ok());  // the scalar routine

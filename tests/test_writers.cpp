@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "colour/writers.h"
+#include "decode/stream_rules.h"
+#include "support/expected_rows.h"
 
 namespace varno {
 namespace {
@@ -92,6 +95,44 @@ TEST(Writers, EveryRouteStoresExactlyItsRow) {
     for (int width = 1; width <= 7; ++width)
       EXPECT_EQ(kRowFaults[size_t(i)](width), -1) << kRoutineNames[kWriterRoutes[size_t(i)]].c_str() << " width "
                                                   << width;
+}
+
+// A row of random samples through the route's writer against the bytes the
+// conformance suite holds routines to (composed apart from these writers),
+// so every route's composition is checked before its family is built.
+template <int R>
+bool matchesExpectation(int width, uint32_t videoStandard, uint32_t opaqueAlpha, std::mt19937& rng) {
+  constexpr Kind K = kRoutes[R].kind;
+  constexpr uint32_t Code = kRoutes[R].d().code;
+  constexpr StreamRules rules = streamRules(K);
+  test::FrameSamples pic(K, width, 1);
+  for (uint16_t& v : pic.v) v = uint16_t(rng() & ((1u << sourceBits(K)) - 1));
+  std::vector<UnitOf<K>> units(size_t(pic.units()));
+  for (int u = 0; u < pic.units(); ++u) {
+    int32_t fields[6] = {};
+    for (int s = 0; s < rules.samples; ++s) fields[rules.s[s].field] = pic.at(0, u, s);
+    std::memcpy(&units[size_t(u)], fields, sizeof(UnitOf<K>));
+  }
+  std::vector<uint8_t> out = writeRow<K, Code>(units, {width, videoStandard, opaqueAlpha});
+  out.resize(size_t(storedRowBytes(destOf(Code), width)));
+  return out == test::expectedRows(pic, Code, videoStandard, opaqueAlpha);
+}
+
+constexpr auto kMatchesExpectation = []<size_t... I>(std::index_sequence<I...>) {
+  return std::array<bool (*)(int, uint32_t, uint32_t, std::mt19937&), kWriterCount>{
+      &matchesExpectation<kWriterRoutes[I]>...};
+}(std::make_index_sequence<kWriterCount>{});
+
+TEST(Writers, EveryRouteStoresTheExpectedBytes) {
+  std::mt19937 rng(12);
+  for (int i = 0; i < kWriterCount; ++i)
+    for (int width = 1; width <= 9; ++width)
+      for (uint32_t opaqueAlpha : {1u, 0u}) {
+        const uint32_t videoStandard = uint32_t(width) % 5;
+        EXPECT_TRUE(kMatchesExpectation[size_t(i)](width, videoStandard, opaqueAlpha, rng))
+            << kRoutineNames[kWriterRoutes[size_t(i)]].c_str() << " width " << width << " opaqueAlpha "
+            << opaqueAlpha;
+      }
 }
 
 uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }

@@ -1,26 +1,19 @@
 // The Y'CbCr 8-bit 4:4:4 family (kinds v and u, with and without alpha):
-// worked values of every destination class as the bytes a row becomes, both
-// from the conversions and stores the routines compose and from the
-// routines themselves; the row decoding of the family's kinds seen through
-// its routines.
+// worked values of every destination class as the bytes its routines write,
+// and worked rows of the family's start values, row starts, prediction and
+// read bound. What every routine owes its destination is the conformance
+// suite's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <initializer_list>
-#include <random>
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "colour/convert_float.h"
-#include "colour/convert_rgb.h"
-#include "colour/convert_ycbcr.h"
-#include "colour/stores.h"
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
+#include "support/byte_rows.h"
 #include "support/frame_encoder.h"
 #include "support/routine_run.h"
 #include "varno/varno.h"
@@ -33,7 +26,6 @@ using test::encodeRows;
 using test::RowCoding;
 using test::RowValues;
 
-constexpr FamilyRange kFamily = familyRange(Family::YCbCr8_444);
 constexpr Kind kV = Kind::YCbCr8bv444, kVA = Kind::YCbCrA8bv4444, kU = Kind::YCbCr8bu444,
                kUA = Kind::YCbCrA8bu4444;
 
@@ -42,82 +34,15 @@ struct Px {
   uint32_t y, cb, cr, a = 0;
 };
 
-// The row the routines should write for decoded pixels px: the values of the
-// conversion the destination's class calls for, placed by its store. Pairs
-// and their chroma filter are formed here, apart from the library's pair
-// adapter.
-template <Kind K, uint32_t Code>
-std::vector<uint8_t> modelRow(const std::vector<Px>& px, uint32_t vs, uint32_t opaque) {
-  constexpr DestInfo d = destOf(Code);
-  constexpr bool streamAlpha = kindInfo(K).alpha;
-  std::vector<uint8_t> out(size_t(storedRowBytes(d, int64_t(px.size()))));
-  if constexpr (d.rgb) {
-    using S = StoreFor<Code, K>;
-    S s(out.data());
-    const LumaWeights w = selectLumaWeights<K, Code>(vs);
-    for (const Px& p : px) {
-      const RgbTriple t = convertYCbCrToRgb<K, Code>(p.y, p.cb, p.cr, w);
-      if constexpr (!d.alphaSlot) s.put(t.r, t.g, t.b);
-      else if constexpr (streamAlpha) s.put(t.r, t.g, t.b, convertStreamAlpha<K, Code>(p.a));
-      else s.put(t.r, t.g, t.b, S::alphaFill(opaque));
-    }
-  } else if constexpr (Code == kVarnoPixelr4fl) {
-    FloatStore s(out.data());
-    constexpr FloatDivisors D = selectFloatDivisors(K);
-    for (const Px& p : px) {
-      float a = FloatStore::alphaFill(opaque);
-      if constexpr (streamAlpha) a = floatSlot(convertYCbCrAlpha<K, Code>(p.a), D.alpha);
-      s.put(floatSlot(convertYCbCrLuma<K, Code>(p.y), D.ycbcr), floatSlot(convertYCbCrChroma<K, Code>(p.cb), D.ycbcr),
-            floatSlot(convertYCbCrChroma<K, Code>(p.cr), D.ycbcr), a);
-    }
-  } else if constexpr (d.rowSize == RowSize::Pixels) {
-    using S = StoreFor<Code, K>;
-    S s(out.data());
-    for (const Px& p : px) {
-      const uint32_t y = convertYCbCrLuma<K, Code>(p.y), cb = convertYCbCrChroma<K, Code>(p.cb),
-                     cr = convertYCbCrChroma<K, Code>(p.cr);
-      if constexpr (!d.alphaSlot) s.put(y, cb, cr);
-      else if constexpr (streamAlpha) s.put(y, cb, cr, convertYCbCrAlpha<K, Code>(p.a));
-      else s.put(y, cb, cr, S::alphaFill(opaque));
-    }
-  } else {
-    std::vector<Px> c = px;
-    if (c.size() % 2) c.push_back(c.back());  // odd width: the last pixel twice
-    StoreFor<Code, K> s(out.data());
-    for (size_t k = 0; k < c.size(); k += 2) {
-      const Px& before = c[k ? k - 1 : 0];
-      s.put(convertYCbCrLuma<K, Code>(c[k].y),
-            convertYCbCrChroma<K, Code>(filterPairChroma(before.cb, c[k].cb, c[k + 1].cb)),
-            convertYCbCrLuma<K, Code>(c[k + 1].y),
-            convertYCbCrChroma<K, Code>(filterPairChroma(before.cr, c[k].cr, c[k + 1].cr)));
-    }
-    s.finish();
-  }
-  return out;
-}
-
-using ModelFn = std::vector<uint8_t> (*)(const std::vector<Px>&, uint32_t, uint32_t);
-// Per routine of the family, in dispatch order.
-constexpr auto kModel = []<int... I>(std::integer_sequence<int, I...>) {
-  return std::array<ModelFn, sizeof...(I)>{
-      &modelRow<kRoutes[kFamily.first + I].kind, kRoutes[kFamily.first + I].d().code>...};
-}(std::make_integer_sequence<int, kFamily.count>{});
-
 using test::routeOf;
 
-// How a table is checked: against the composition of conversion and store,
-// or against the family's routine decoding a raw row of the pixels.
-enum class Via { Model, Routine };
-
-// The stored bytes of one row of pixels px, written by the routine of
-// (k, scan, dest) or its model.
-std::vector<uint8_t> written(Via via, Kind k, Scan scan, uint32_t dest, const std::vector<Px>& px,
-                             uint32_t vs = 0, uint32_t opaque = 1) {
+// The stored bytes of one raw row of pixels px, written by the routine of
+// (k, scan, dest).
+std::vector<uint8_t> written(Kind k, Scan scan, uint32_t dest, const std::vector<Px>& px, uint32_t vs = 0,
+                             uint32_t opaque = 1) {
   const int route = routeOf(k, scan, dest);
   EXPECT_GE(route, 0);
   if (route < 0) return {};
-  if (via == Via::Model) return kModel[route - kFamily.first](px, vs, opaque);
-
   std::vector<uint16_t> raw;
   for (const Px& p : px) {
     if (kindInfo(k).alpha) raw.push_back(uint16_t(p.a));
@@ -134,9 +59,6 @@ std::vector<uint8_t> written(Via via, Kind k, Scan scan, uint32_t dest, const st
   EXPECT_EQ(r.stray, 0u) << kRoutineNames[route].c_str();
   return r.rows;
 }
-
-// Each table is checked both ways.
-constexpr Via kWays[] = {Via::Model, Via::Routine};
 
 using test::be16;
 using test::le16;
@@ -189,16 +111,15 @@ TEST(YCbCr8_444Values, EightBitRgb) {
       {kV, 0xFFFFFFFF, 81, 90, 240, {255, 0, 0}, {235, 16, 15}},
       {kV, 257, 81, 90, 240, {255, 0, 0}, {235, 16, 15}},
   };
-  for (Via via : kWays)
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "via " << int(via) << " kind " << int(c.kind) << " (" << c.y << ", " << c.cb
-                                      << ", " << c.cr << ") standard " << c.vs);
-      const std::vector<Px> px{{c.y, c.cb, c.cr}};
-      const std::vector<uint8_t> rgb = written(via, c.kind, Scan::Progressive, kVarnoPixel24, px, c.vs);
-      EXPECT_EQ(rgb, std::vector<uint8_t>(c.full.begin(), c.full.end()));
-      const std::vector<uint8_t> vrgb = written(via, c.kind, Scan::Interlaced, kVarnoPixelVRGB, px, c.vs);
-      EXPECT_EQ(vrgb, (std::vector<uint8_t>{0xFF, c.video[0], c.video[1], c.video[2]}));
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " (" << c.y << ", " << c.cb << ", " << c.cr
+                                    << ") standard " << c.vs);
+    const std::vector<Px> px{{c.y, c.cb, c.cr}};
+    const std::vector<uint8_t> rgb = written(c.kind, Scan::Progressive, kVarnoPixel24, px, c.vs);
+    EXPECT_EQ(rgb, std::vector<uint8_t>(c.full.begin(), c.full.end()));
+    const std::vector<uint8_t> vrgb = written(c.kind, Scan::Interlaced, kVarnoPixelVRGB, px, c.vs);
+    EXPECT_EQ(vrgb, (std::vector<uint8_t>{0xFF, c.video[0], c.video[1], c.video[2]}));
+  }
 }
 
 // One pixel of each alpha kind into the 8-bit RGB layouts: Y' 81 (kind u
@@ -217,13 +138,12 @@ TEST(YCbCr8_444Values, EightBitRgbByteOrder) {
       {kVarnoPixelRGBA, {0xFF, 0, 0, 0x7F}, {0xFF, 0, 0, 0x7D}},
       {kVarnoPixelVRGB, {0x7F, 0xEB, 0x10, 0x0F}, {0x7D, 0xEB, 0x10, 0x0F}},
   };
-  for (Via via : kWays)
-    for (const Case& c : cases)
-      for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
-        SCOPED_TRACE(testing::Message() << "via " << int(via) << " dest 0x" << std::hex << c.dest);
-        EXPECT_EQ(written(via, kVA, scan, c.dest, {{81, 90, 240, 125}}), c.v);
-        EXPECT_EQ(written(via, kUA, scan, c.dest, {{65, 90, 240, 125}}), c.u);
-      }
+  for (const Case& c : cases)
+    for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
+      SCOPED_TRACE(testing::Message() << "dest 0x" << std::hex << c.dest);
+      EXPECT_EQ(written(kVA, scan, c.dest, {{81, 90, 240, 125}}), c.v);
+      EXPECT_EQ(written(kUA, scan, c.dest, {{65, 90, 240, 125}}), c.u);
+    }
 }
 
 // 9-bit full range (into 'b64a', each word c << 7) and 10-bit studio range
@@ -249,17 +169,16 @@ TEST(YCbCr8_444Values, DeepRgb) {
       {kV, 0, 0, 0, 0, {0, 263, 0}, {4, 516, 4}},
       {kV, 0xFFFFFFFF, 81, 90, 240, {511, 0, 0}, {940, 65, 60}},
   };
-  for (Via via : kWays)
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "via " << int(via) << " kind " << int(c.kind) << " (" << c.y << ", " << c.cb
-                                      << ", " << c.cr << ") standard " << c.vs);
-      const std::vector<Px> px{{c.y, c.cb, c.cr}};
-      EXPECT_EQ(written(via, c.kind, Scan::Progressive, kVarnoPixelb64a, px, c.vs),
-                be16({0xFF80, c.nine[0] << 7, c.nine[1] << 7, c.nine[2] << 7}));
-      const std::vector<uint8_t> s = written(via, c.kind, Scan::Interlaced, kVarnoPixelS10k, px, c.vs);
-      ASSERT_EQ(s.size(), 4u);
-      EXPECT_EQ(readBe(s, 0, 4), c.studio[0] << 22 | c.studio[1] << 12 | c.studio[2] << 2);
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " (" << c.y << ", " << c.cb << ", " << c.cr
+                                    << ") standard " << c.vs);
+    const std::vector<Px> px{{c.y, c.cb, c.cr}};
+    EXPECT_EQ(written(c.kind, Scan::Progressive, kVarnoPixelb64a, px, c.vs),
+              be16({0xFF80, c.nine[0] << 7, c.nine[1] << 7, c.nine[2] << 7}));
+    const std::vector<uint8_t> s = written(c.kind, Scan::Interlaced, kVarnoPixelS10k, px, c.vs);
+    ASSERT_EQ(s.size(), 4u);
+    EXPECT_EQ(readBe(s, 0, 4), c.studio[0] << 22 | c.studio[1] << 12 | c.studio[2] << 2);
+  }
 }
 
 // Kind v white with alpha 235 in each deep RGB layout.
@@ -277,10 +196,9 @@ TEST(YCbCr8_444Values, DeepRgbStoredForms) {
       {kVarnoPixelS10k, {0xEB, 0x3A, 0xCE, 0xB0}},
       {kVarnoPixelS210, {0x3A, 0xCE, 0xB3, 0xAC}},
   };
-  for (Via via : kWays)
-    for (const Case& c : cases)
-      EXPECT_EQ(written(via, kVA, Scan::Progressive, c.dest, {{235, 128, 128, 235}}), c.bytes)
-          << "via " << int(via) << " dest 0x" << std::hex << c.dest;
+  for (const Case& c : cases)
+    EXPECT_EQ(written(kVA, Scan::Progressive, c.dest, {{235, 128, 128, 235}}), c.bytes)
+        << "dest 0x" << std::hex << c.dest;
 }
 
 // Stream alpha into the RGB alpha slots: kind v from the video range, kind u
@@ -300,24 +218,24 @@ TEST(YCbCr8_444Values, RgbAlpha) {
       {kUA, true, 1, 2},     {kUA, true, 100, 200}, {kUA, true, 127, 254},  {kUA, true, 128, 257},
       {kUA, true, 255, 511},
   };
-  for (Via via : kWays)
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << "via " << int(via) << " kind " << int(c.kind) << " alpha " << c.a);
-      const std::vector<Px> px{{100, 128, 128, c.a}};
-      if (c.nine) EXPECT_EQ(readBe(written(via, c.kind, Scan::Progressive, kVarnoPixelb64a, px), 0, 2), c.slot << 7);
-      else EXPECT_EQ(written(via, c.kind, Scan::Interlaced, kVarnoPixel32, px)[0], c.slot);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " alpha " << c.a);
+    const std::vector<Px> px{{100, 128, 128, c.a}};
+    if (c.nine)
+      EXPECT_EQ(readBe(written(c.kind, Scan::Progressive, kVarnoPixelb64a, px), 0, 2), c.slot << 7);
+    else
+      EXPECT_EQ(written(c.kind, Scan::Interlaced, kVarnoPixel32, px)[0], c.slot);
+  }
+  for (Kind k : {kV, kU}) {
+    for (uint32_t opaque : {1u, 2u, 0xFFu}) {
+      EXPECT_EQ(written(k, Scan::Progressive, kVarnoPixelRGBA, {{0, 0, 0}}, 0, opaque)[3], 0xFF);
+      EXPECT_EQ(readBe(written(k, Scan::Interlaced, kVarnoPixelb64a, {{0, 0, 0}}, 0, opaque), 0, 2), 0xFF80u);
     }
-  for (Via via : kWays)
-    for (Kind k : {kV, kU}) {
-      for (uint32_t opaque : {1u, 2u, 0xFFu}) {
-        EXPECT_EQ(written(via, k, Scan::Progressive, kVarnoPixelRGBA, {{0, 0, 0}}, 0, opaque)[3], 0xFF);
-        EXPECT_EQ(readBe(written(via, k, Scan::Interlaced, kVarnoPixelb64a, {{0, 0, 0}}, 0, opaque), 0, 2), 0xFF80u);
-      }
-      for (uint32_t clear : {0u, 0x100u}) {
-        EXPECT_EQ(written(via, k, Scan::Progressive, kVarnoPixelRGBA, {{0, 0, 0}}, 0, clear)[3], 0);
-        EXPECT_EQ(readBe(written(via, k, Scan::Interlaced, kVarnoPixelb64a, {{0, 0, 0}}, 0, clear), 0, 2), 0u);
-      }
+    for (uint32_t clear : {0u, 0x100u}) {
+      EXPECT_EQ(written(k, Scan::Progressive, kVarnoPixelRGBA, {{0, 0, 0}}, 0, clear)[3], 0);
+      EXPECT_EQ(readBe(written(k, Scan::Interlaced, kVarnoPixelb64a, {{0, 0, 0}}, 0, clear), 0, 2), 0u);
     }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -344,17 +262,16 @@ TEST(YCbCr8_444Values, PairsOfTheWorkedRow) {
        le16({0x19C0, 0x0800, 0x30C0, 0x1080, 0x17C0, 0x3EC0, 0x1680, 0x3EC0})},
   };
   const std::vector<Px> row{{16, 100, 200}, {50, 110, 180}, {235, 90, 60}};
-  for (Via via : kWays)
-    for (const Case& c : cases)
+      for (const Case& c : cases)
       for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
-        SCOPED_TRACE(testing::Message() << "via " << int(via) << " dest 0x" << std::hex << c.dest);
-        EXPECT_EQ(written(via, kV, scan, c.dest, row), c.v);
-        EXPECT_EQ(written(via, kU, scan, c.dest, row), c.u);
+        SCOPED_TRACE(testing::Message() << "dest 0x" << std::hex << c.dest);
+        EXPECT_EQ(written(kV, scan, c.dest, row), c.v);
+        EXPECT_EQ(written(kU, scan, c.dest, row), c.u);
         // Alpha is stepped over: the alpha kinds write the same bytes.
         std::vector<Px> withAlpha = row;
         for (Px& p : withAlpha) p.a = 77;
-        EXPECT_EQ(written(via, kVA, scan, c.dest, withAlpha), c.v);
-        EXPECT_EQ(written(via, kUA, scan, c.dest, withAlpha), c.u);
+        EXPECT_EQ(written(kVA, scan, c.dest, withAlpha), c.v);
+        EXPECT_EQ(written(kUA, scan, c.dest, withAlpha), c.u);
       }
 }
 
@@ -380,10 +297,9 @@ TEST(YCbCr8_444Values, PairChromaAndLuma) {
       {kU, {{238, 128, 128}, {239, 128, 128}}, {128, 254, 128, 254}},
       {kU, {{255, 128, 128}, {237, 128, 128}}, {128, 254, 128, 253}},
   };
-  for (Via via : kWays)
-    for (const Case& c : cases)
-      EXPECT_EQ(written(via, c.kind, Scan::Interlaced, kVarnoPixel2vuy, c.row), c.bytes)
-          << "via " << int(via) << " width " << c.row.size() << " first Y' " << c.row[0].y;
+  for (const Case& c : cases)
+    EXPECT_EQ(written(c.kind, Scan::Interlaced, kVarnoPixel2vuy, c.row), c.bytes)
+        << "width " << c.row.size() << " first Y' " << c.row[0].y;
 }
 
 // 'v210': the words a row of each width from 1 to 12 writes and the fields
@@ -400,22 +316,21 @@ TEST(YCbCr8_444Values, V210RowEnds) {
       {5, 4, {4, Cr, 4}},       {6, 4, {4, Cr, 5}},       {7, 6, {6, Zero, Zero}}, {8, 6, {7, Zero, Zero}},
       {9, 7, {Cr, 8, Zero}},    {10, 7, {Cr, 9, Zero}},   {11, 8, {10, Cr, 10}},  {12, 8, {10, Cr, 11}},
   };
-  for (Via via : kWays)
-    for (const Case& c : cases) {
-      std::vector<Px> row;
-      for (int n = 0; n < c.width; ++n) row.push_back({uint32_t(20 + 10 * n), 100, 200});
-      const std::vector<uint8_t> b = written(via, kVA, Scan::Progressive, kVarnoPixelv210, row);
-      ASSERT_EQ(b.size(), size_t(4 * c.words)) << c.width;
-      const uint32_t first = readLe32(b, 0), last = readLe32(b, b.size() - 4);
-      EXPECT_EQ(first, 400u | 80u << 10 | 800u << 20) << c.width;
-      uint32_t want = 0;
-      for (int f = 0; f < 3; ++f) {
-        const int code = c.last[size_t(f)];
-        const uint32_t v = code == Cr ? 800u : code == Zero ? 0u : uint32_t(4 * (20 + 10 * code));
-        want |= v << (10 * f);
-      }
-      EXPECT_EQ(last, want) << "via " << int(via) << " width " << c.width;
+  for (const Case& c : cases) {
+    std::vector<Px> row;
+    for (int n = 0; n < c.width; ++n) row.push_back({uint32_t(20 + 10 * n), 100, 200});
+    const std::vector<uint8_t> b = written(kVA, Scan::Progressive, kVarnoPixelv210, row);
+    ASSERT_EQ(b.size(), size_t(4 * c.words)) << c.width;
+    const uint32_t first = readLe32(b, 0), last = readLe32(b, b.size() - 4);
+    EXPECT_EQ(first, 400u | 80u << 10 | 800u << 20) << c.width;
+    uint32_t want = 0;
+    for (int f = 0; f < 3; ++f) {
+      const int code = c.last[size_t(f)];
+      const uint32_t v = code == Cr ? 800u : code == Zero ? 0u : uint32_t(4 * (20 + 10 * code));
+      want |= v << (10 * f);
     }
+    EXPECT_EQ(last, want) << "width " << c.width;
+  }
 }
 
 // 10-bit fields: luma of kind v times 4 (no clamp), of kind u + 16 with the
@@ -427,13 +342,12 @@ TEST(YCbCr8_444Values, TenBitYCbCrFields) {
   };
   const Case cases[] = {{kV, 0, 0},     {kV, 255, 1020}, {kU, 0, 64},      {kU, 222, 952},
                         {kU, 238, 1016}, {kU, 239, 1016}, {kUA, 255, 1016}, {kVA, 235, 940}};
-  for (Via via : kWays)
-    for (const Case& c : cases) {
-      const std::vector<uint8_t> b = written(via, c.kind, Scan::Interlaced, kVarnoPixelv410, {{c.y, 90, 240, 9}});
+      for (const Case& c : cases) {
+      const std::vector<uint8_t> b = written(c.kind, Scan::Interlaced, kVarnoPixelv410, {{c.y, 90, 240, 9}});
       ASSERT_EQ(b.size(), 4u);
-      EXPECT_EQ(readLe32(b, 0), 960u << 22 | c.luma << 12 | 360u << 2) << "via " << int(via) << " Y' " << c.y;
+      EXPECT_EQ(readLe32(b, 0), 960u << 22 | c.luma << 12 | 360u << 2) << "Y' " << c.y;
       // 'v210' width 1: (Cb, Y0, Cr), (Y0, 0, 0).
-      EXPECT_EQ(written(via, c.kind, Scan::Progressive, kVarnoPixelv210, {{c.y, 90, 240, 9}}),
+      EXPECT_EQ(written(c.kind, Scan::Progressive, kVarnoPixelv210, {{c.y, 90, 240, 9}}),
                 le32({360u | c.luma << 10 | 960u << 20, c.luma}));
     }
 }
@@ -482,12 +396,10 @@ TEST(YCbCr8_444Values, FourFourFourPixels) {
       {kUA, kVarnoPixelr4fl, 128, 1, le32({0x3B808081, 0x3F008081, f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
       {kU, kVarnoPixelr4fl, 219, 0, le32({0x3F800000, 0x3F5BDBDC, f32(90.0f / 255.0f), f32(240.0f / 255.0f)})},
   };
-  for (Via via : kWays)
-    for (const Case& c : cases)
-      for (Scan scan : {Scan::Progressive, Scan::Interlaced})
-        EXPECT_EQ(written(via, c.kind, scan, c.dest, {{c.y, 90, 240, c.a}}), c.bytes)
-            << "via " << int(via) << " kind " << int(c.kind) << " dest 0x" << std::hex << c.dest << std::dec
-            << " Y' " << c.y << " A " << c.a;
+  for (const Case& c : cases)
+    for (Scan scan : {Scan::Progressive, Scan::Interlaced})
+      EXPECT_EQ(written(c.kind, scan, c.dest, {{c.y, 90, 240, c.a}}), c.bytes)
+          << "kind " << int(c.kind) << " dest 0x" << std::hex << c.dest << std::dec << " Y' " << c.y << " A " << c.a;
 }
 
 // The fill of a stream without alpha: opaque for a nonzero low byte of
@@ -505,133 +417,27 @@ TEST(YCbCr8_444Values, FourFourFourAlphaFill) {
       {kVarnoPixelV416, {0x00, 0xEB}, {0x00, 0x10}, 6},
       {kVarnoPixelr4fl, {0, 0, 0x80, 0x3F}, {0, 0, 0, 0}, 0},
   };
-  for (Via via : kWays)
-    for (const Case& c : cases)
-      for (Kind k : {kV, kU}) {
-        SCOPED_TRACE(testing::Message() << "via " << int(via) << " dest 0x" << std::hex << c.dest);
-        auto slot = [&](uint32_t opaqueAlpha) {
-          const std::vector<uint8_t> b = written(via, k, Scan::Progressive, c.dest, {{50, 60, 70}}, 0, opaqueAlpha);
-          return std::vector<uint8_t>(b.begin() + ptrdiff_t(c.at), b.begin() + ptrdiff_t(c.at + c.opaque.size()));
-        };
-        for (uint32_t o : {1u, 2u, 0xFFu}) EXPECT_EQ(slot(o), c.opaque) << o;
-        for (uint32_t o : {0u, 0x100u}) EXPECT_EQ(slot(o), c.clear) << o;
-      }
+  for (const Case& c : cases)
+    for (Kind k : {kV, kU}) {
+      SCOPED_TRACE(testing::Message() << "dest 0x" << std::hex << c.dest);
+      auto slot = [&](uint32_t opaqueAlpha) {
+        const std::vector<uint8_t> b = written(k, Scan::Progressive, c.dest, {{50, 60, 70}}, 0, opaqueAlpha);
+        return std::vector<uint8_t>(b.begin() + ptrdiff_t(c.at), b.begin() + ptrdiff_t(c.at + c.opaque.size()));
+      };
+      for (uint32_t o : {1u, 2u, 0xFFu}) EXPECT_EQ(slot(o), c.opaque) << o;
+      for (uint32_t o : {0u, 0x100u}) EXPECT_EQ(slot(o), c.clear) << o;
+    }
 }
 
 // ---------------------------------------------------------------------------
 // The routines.
 
-std::vector<Px> pixelsOf(const test::FrameSamples& f, int y) {
-  const int o = kindInfo(f.kind).alpha ? 1 : 0;
-  std::vector<Px> out;
-  for (int x = 0; x < f.width; ++x)
-    out.push_back({f.at(y, x, o), f.at(y, x, o + 1), f.at(y, x, o + 2), o ? f.at(y, x, 0) : 0u});
-  return out;
-}
-
 using test::RunOptions;
 using test::RunResult;
 using test::runRoute;
-using test::rowCodings;
 
 using test::coded;
 using test::raw;
-
-// Every routine of the family: random pictures, coded, raw and mixed, either
-// sign of rowBytes, any line-buffer alignment, decode to the model of their
-// samples; each routine reads exactly the frame's bits, alpha too where it
-// drops it, writes exactly its stored rows, and touches no line-buffer byte
-// past the 4 x width it uses from the buffer's first 4-aligned byte.
-TEST(YCbCr8_444Routines, EveryRoutineWritesTheModelOfItsDecodedSamples) {
-  std::mt19937 rng(444);
-  const int sizes[][2] = {{7, 4}, {1, 3}, {16, 2}};
-  for (int route = kFamily.first; route < kFamily.first + kFamily.count; ++route) {
-    const Route& p = kRoutes[route];
-    // Through the whole array: GCC cannot tell that every name ends in a nul.
-    const char(&name)[sizeof(RoutineName::text)] = kRoutineNames[route].text;
-    SCOPED_TRACE(std::string(name, sizeof name).c_str());
-    ASSERT_NE(scalarRoutine(route), nullptr);
-    for (auto [w, h] : sizes) {
-      const test::FrameSamples pic = test::randomSamples(p.kind, w, h, rng);
-      RunOptions o;
-      o.videoStandard = uint32_t(route + w) % 4;
-      std::vector<uint8_t> want;
-      for (int y = 0; y < h; ++y) {
-        const std::vector<uint8_t> row = kModel[route - kFamily.first](pixelsOf(pic, y), o.videoStandard, 1);
-        want.insert(want.end(), row.begin(), row.end());
-      }
-      for (int layout = 0; layout < 3; ++layout) {
-        test::FrameLayout l;
-        l.scan = p.scan;
-        l.rows = rowCodings(h, layout);
-        const EncodedFrame f = test::encodeFrame(pic, l);
-        o.rowSign = layout == 1 ? -1 : 1;
-        o.lineMisalign = size_t(layout);
-        const RunResult r = runRoute(route, w, h, f, o);
-        ASSERT_EQ(r.result, 0) << w << "x" << h << " layout " << layout;
-        EXPECT_EQ(r.rows, want) << w << "x" << h << " layout " << layout;
-        EXPECT_EQ(r.stray, 0u);
-        EXPECT_EQ(r.position(), f.bitsEnd);
-        const size_t used = (0 - o.lineMisalign) % 4 + o.lineMisalign + 4 * size_t(w);
-        EXPECT_EQ(std::vector<uint8_t>(r.line.begin() + ptrdiff_t(used), r.line.end()),
-                  std::vector<uint8_t>(r.line.size() - used, 0x5A));
-      }
-    }
-  }
-}
-
-// An alpha slot the stream cannot fill holds what the alpha kind writes for
-// opaque (kind v 235, kind u 255) or transparent (16, 0) alpha; into a
-// destination without one, the alpha kind writes what the kind without alpha
-// writes for the same Y'CbCr, whatever its alpha, and reads every alpha bit.
-TEST(YCbCr8_444Routines, AlphaFillAndDroppedAlphaMatchTheOtherKind) {
-  std::mt19937 rng(5);
-  const int w = 5, h = 3;
-  const std::pair<Kind, Kind> kinds[] = {{kV, kVA}, {kU, kUA}};
-  for (auto [plain, withA] : kinds)
-    for (Scan scan : {Scan::Progressive, Scan::Interlaced})
-      for (int d = 0; d < kDestCount; ++d) {
-        const int plainRoute = routeOf(plain, scan, kDests[d].code);
-        if (plainRoute < 0) continue;
-        const int alphaRoute = routeOf(withA, scan, kDests[d].code);
-        SCOPED_TRACE(kRoutineNames[alphaRoute].c_str());
-        const test::FrameSamples pic = test::randomSamples(plain, w, h, rng);
-        test::FrameSamples picA(withA, w, h);
-        test::FrameLayout l;
-        l.scan = scan;
-        l.rows = rowCodings(h, 2);
-        auto alphaFrame = [&](int alpha) {
-          for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-              picA.at(y, x, 0) = uint16_t(alpha >= 0 ? alpha : int(rng() & 255));
-              for (int s = 0; s < 3; ++s) picA.at(y, x, s + 1) = pic.at(y, x, s);
-            }
-          return test::encodeFrame(picA, l);
-        };
-        const EncodedFrame plainFrame = test::encodeFrame(pic, l);
-        RunOptions o;
-        o.viaEntry = false;  // for opaqueAlpha
-        o.videoStandard = uint32_t(d % 3);
-        if (kDests[d].alphaSlot) {
-          const bool u = plain == kU;
-          const RunResult opaque = runRoute(alphaRoute, w, h, alphaFrame(u ? 255 : 235), o);
-          const RunResult clear = runRoute(alphaRoute, w, h, alphaFrame(u ? 0 : 16), o);
-          for (uint32_t fill : {1u, 0x80u, 0x101u}) {
-            o.opaqueAlpha = fill;
-            EXPECT_EQ(runRoute(plainRoute, w, h, plainFrame, o).rows, opaque.rows) << fill;
-          }
-          for (uint32_t fill : {0u, 0x100u}) {
-            o.opaqueAlpha = fill;
-            EXPECT_EQ(runRoute(plainRoute, w, h, plainFrame, o).rows, clear.rows) << fill;
-          }
-        } else {
-          const EncodedFrame f = alphaFrame(-1);
-          const RunResult dropped = runRoute(alphaRoute, w, h, f, o);
-          EXPECT_EQ(dropped.rows, runRoute(plainRoute, w, h, plainFrame, o).rows);
-          EXPECT_EQ(dropped.position(), f.bitsEnd);
-        }
-      }
-}
 
 // Start values, row starts and prediction, seen through the lossless pairs
 // (the stream's samples as they are) and a few others.
@@ -722,31 +528,6 @@ TEST(YCbCr8_444Routines, BitOffsetBeyondAWord) {
   EXPECT_EQ(r.rows, (std::vector<uint8_t>{1, 2, 3, 4}));
   EXPECT_EQ(r.position(), f.bitsEnd);
   EXPECT_LT(r.bit, 32u);
-}
-
-// baseAddr one byte off a multiple of 4: the 3-byte formats take any
-// alignment, the others warn with 16 after writing the same bytes.
-TEST(YCbCr8_444Routines, MisalignedBaseWarnsOnlyWhereTheMaskAsks) {
-  std::mt19937 rng(16);
-  const int w = 5, h = 3;
-  const test::FrameSamples pic = test::randomSamples(kVA, w, h, rng);
-  for (Scan scan : {Scan::Progressive, Scan::Interlaced}) {
-    test::FrameLayout l;
-    l.scan = scan;
-    l.rows = rowCodings(h, 2);
-    const EncodedFrame f = test::encodeFrame(pic, l);
-    for (int d = 0; d < kDestCount; ++d) {
-      const int route = routeOf(kVA, scan, kDests[d].code);
-      if (route < 0) continue;
-      RunOptions o;
-      const RunResult aligned = runRoute(route, w, h, f, o);
-      o.baseMisalign = 1;
-      const RunResult off = runRoute(route, w, h, f, o);
-      EXPECT_EQ(off.result, kDests[d].alignMask ? DecodeErrBaseAddrAlign : 0) << kRoutineNames[route].c_str();
-      EXPECT_EQ(off.rows, aligned.rows) << kRoutineNames[route].c_str();
-      EXPECT_EQ(off.position(), aligned.position());
-    }
-  }
 }
 
 }  // namespace

@@ -1,19 +1,22 @@
 #include "support/guarded_dest.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace varno::test {
 
-GuardedDest::GuardedDest(int32_t height, int32_t rowBytes, size_t guard, uint8_t sentinel)
-    : buf_(2 * guard + size_t(height) * size_t(std::abs(rowBytes)), sentinel),
-      guard_(guard),
+GuardedDest::GuardedDest(int32_t height, int32_t rowBytes, size_t guard, uint8_t sentinel, size_t misalign)
+    : buf_(2 * guard + 64 + misalign + size_t(height) * size_t(std::abs(rowBytes)), sentinel),
       height_(height),
       rowBytes_(rowBytes),
-      sentinel_(sentinel) {}
+      sentinel_(sentinel) {
+  const uintptr_t at = reinterpret_cast<uintptr_t>(buf_.data()) + guard;
+  start_ = guard + size_t((0 - at) & 63) + misalign;
+}
 
 size_t GuardedDest::rowOffset(int32_t r) const {
   const int32_t slot = rowBytes_ < 0 ? height_ - 1 - r : r;
-  return guard_ + size_t(slot) * size_t(std::abs(rowBytes_));
+  return start_ + size_t(slot) * size_t(std::abs(rowBytes_));
 }
 
 std::vector<uint8_t> GuardedDest::row(int32_t r, size_t n) const {

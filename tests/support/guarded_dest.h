@@ -1,6 +1,7 @@
 // A destination buffer for decode and store tests: `height` rows of
 // |rowBytes| bytes between two guard zones, every byte preset to a sentinel,
-// so a test can prove that nothing outside the stored rows was written.
+// so a test can prove that nothing outside the stored rows was written. The
+// picture starts `misalign` bytes past a 64-byte boundary.
 #pragma once
 
 #include <cstddef>
@@ -11,10 +12,10 @@ namespace varno::test {
 
 class GuardedDest {
  public:
-  GuardedDest(int32_t height, int32_t rowBytes, size_t guard = 64, uint8_t sentinel = 0xA5);
+  GuardedDest(int32_t height, int32_t rowBytes, size_t guard = 64, uint8_t sentinel = 0xA5, size_t misalign = 0);
 
   // The lowest address of the picture (the decode argument baseAddr).
-  uint8_t* base() { return buf_.data() + guard_; }
+  uint8_t* base() { return buf_.data() + start_; }
   int32_t rowBytes() const { return rowBytes_; }
 
   // The first n bytes of picture row r (0 = top row): rows lie bottom-up in
@@ -29,7 +30,7 @@ class GuardedDest {
   size_t rowOffset(int32_t r) const;
 
   std::vector<uint8_t> buf_;
-  size_t guard_;
+  size_t start_;
   int32_t height_;
   int32_t rowBytes_;
   uint8_t sentinel_;

@@ -5,9 +5,7 @@
 #pragma once
 
 #include <cstddef>
-#include <bit>
 #include <cstdint>
-#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -55,31 +53,8 @@ std::vector<RowCoding> rowCodings(int height, int layout);
 // named `routine`; result -1 when there is no routine of that name.
 RunResult runNamed(const char* routine, int width, const std::vector<RowValues>& rows, const RunOptions& o = {});
 
-// Rows given directly, and expected bytes written as words.
+// Rows given directly.
 inline RowValues raw(std::vector<uint16_t> v) { return {RowCoding::Raw, std::move(v)}; }
 inline RowValues coded(std::vector<uint16_t> v) { return {RowCoding::Coded, std::move(v)}; }
-
-inline std::vector<uint8_t> le16(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v) out.push_back(uint8_t(x)), out.push_back(uint8_t(x >> 8));
-  return out;
-}
-inline std::vector<uint8_t> be16(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v) out.push_back(uint8_t(x >> 8)), out.push_back(uint8_t(x));
-  return out;
-}
-inline std::vector<uint8_t> le32(std::initializer_list<uint32_t> v) {
-  std::vector<uint8_t> out;
-  for (uint32_t x : v)
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(x >> (8 * i)));
-  return out;
-}
-inline std::vector<uint8_t> floats(std::initializer_list<float> v) {
-  std::vector<uint8_t> out;
-  for (float x : v)
-    for (uint8_t b : le32({std::bit_cast<uint32_t>(x)})) out.push_back(b);
-  return out;
-}
 
 }  // namespace varno::test

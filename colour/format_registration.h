@@ -36,8 +36,8 @@ extern const std::array<CustomPixelFormatSpec, 15> kCustomPixelFormats;
 // Registers one format unless the framework knows it: 0, the status of the
 // image-compression manager (before kVersionPixelFormatDescription), or
 // kObjectCreationFailed.
-int32_t RegisterPixelFormat(const CustomPixelFormatSpec& format, uint32_t version);
+int32_t registerPixelFormat(const CustomPixelFormatSpec& format, uint32_t version);
 // Stores value as a signed 32-bit number under key: 0 or kObjectCreationFailed.
-int32_t SetDictionaryInt32(platform::CFMutableDictionaryRef dict, platform::CFStringRef key, int32_t value);
+int32_t setDictionaryInt32(platform::CFMutableDictionaryRef dict, platform::CFStringRef key, int32_t value);
 
 }  // namespace varno

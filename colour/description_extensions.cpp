@@ -1,6 +1,6 @@
 // The 'Zavi', 'colr'/'nclc' and 'fiel' image-description extensions and the
 // pair list.
-#include "colour/image_description.h"
+#include "colour/description_extensions.h"
 
 #include <array>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Registration of the custom pixel formats with the host framework.
-#include "colour/pixel_format_registration.h"
+#include "colour/format_registration.h"
 
 #include "varno/export.h"
 #include "varno/pixel_format_registration.h"
@@ -41,7 +41,7 @@ const std::array<CustomPixelFormatSpec, 15> kCustomPixelFormats = {{
     format(VARNO_FOURCC('2', 'V', 'u', 'y'), false, 16, 3, 8, kGamma22, 2, 32),
 }};
 
-int32_t SetDictionaryInt32(CFMutableDictionaryRef dict, CFStringRef key, int32_t value) {
+int32_t setDictionaryInt32(CFMutableDictionaryRef dict, CFStringRef key, int32_t value) {
   CFNumberRef number = CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt32Type, &value);
   if (number == nullptr) return kObjectCreationFailed;
   CFDictionarySetValue(dict, key, number);
@@ -49,7 +49,7 @@ int32_t SetDictionaryInt32(CFMutableDictionaryRef dict, CFStringRef key, int32_t
   return 0;
 }
 
-int32_t RegisterPixelFormat(const CustomPixelFormatSpec& format, uint32_t version) {
+int32_t registerPixelFormat(const CustomPixelFormatSpec& format, uint32_t version) {
   ICMPixelFormatInfo info{};
   info.size = sizeof info;
   if (ICMGetPixelFormatInfo(format.code, &info) == noErr) return 0;  // already known
@@ -73,10 +73,10 @@ int32_t RegisterPixelFormat(const CustomPixelFormatSpec& format, uint32_t versio
   CFMutableDictionaryRef dict = CFDictionaryCreateMutable(
       kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   if (dict == nullptr) return kObjectCreationFailed;
-  if (SetDictionaryInt32(dict, kCVPixelFormatConstant, int32_t(format.code)) != 0 ||
-      SetDictionaryInt32(dict, kCVPixelFormatBlockWidth, format.blockWidth) != 0 ||
-      SetDictionaryInt32(dict, kCVPixelFormatBlockHeight, format.blockHeight) != 0 ||
-      SetDictionaryInt32(dict, kCVPixelFormatBitsPerBlock, format.bitsPerBlock) != 0) {
+  if (setDictionaryInt32(dict, kCVPixelFormatConstant, int32_t(format.code)) != 0 ||
+      setDictionaryInt32(dict, kCVPixelFormatBlockWidth, format.blockWidth) != 0 ||
+      setDictionaryInt32(dict, kCVPixelFormatBlockHeight, format.blockHeight) != 0 ||
+      setDictionaryInt32(dict, kCVPixelFormatBitsPerBlock, format.bitsPerBlock) != 0) {
     CFRelease(dict);
     return kObjectCreationFailed;
   }
@@ -94,5 +94,5 @@ extern "C" VARNO_API void sqk(void) {
   // A failed query describes the formats as to the oldest framework.
   if (Gestalt(gestaltQuickTime, &version) != noErr) version = 0;
   for (const varno::CustomPixelFormatSpec& format : varno::kCustomPixelFormats)
-    varno::RegisterPixelFormat(format, uint32_t(version));
+    varno::registerPixelFormat(format, uint32_t(version));
 }
