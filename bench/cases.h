@@ -117,6 +117,9 @@ inline constexpr BenchCase kBenchCases[] = {
     {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixel2vuy},
     {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelv216},
     {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelb64a},
+    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixel2vuy},
+    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixelv408},
+    {Kind::YCbCrA8bu4444, Scan::Interlaced, kVarnoPixelr408},
 };
 
 // A twin case runs where the twin is built.

@@ -22,7 +22,7 @@ constexpr bool routeBuilt(const Route& r) {
   switch (r.k().family) {
     case Family::RGB8: return true;
     case Family::RGB10: return true;
-    case Family::YCbCr8_444: return false;
+    case Family::YCbCr8_444: return true;
     case Family::YCbCr10_444: return true;
     case Family::YCbCr8v422: return true;
     case Family::YCbCr8w422: return true;

@@ -424,7 +424,7 @@ TEST(Dispatch, BuiltRoutinesPerFamily) {
   // not built yet).
   const int t = kVectorTwinsBuilt ? 1 : 0;
   const Built built[] = {
-      {Family::RGB8, 120, 4 * t},         {Family::RGB10, 120, 16 * t},     {Family::YCbCr8_444, 0, 0},
+      {Family::RGB8, 120, 4 * t},         {Family::RGB10, 120, 16 * t},     {Family::YCbCr8_444, 208, 32 * t},
       {Family::YCbCr10_444, 104, 28 * t}, {Family::YCbCr8v422, 104, 12 * t}, {Family::YCbCr8w422, 2, 0},
       {Family::YCbCr10_422, 104, 20 * t},
   };
