@@ -13,8 +13,8 @@
 namespace varno::test {
 namespace {
 
-// Set once the last family has landed: from then on no route may answer 7.
-constexpr bool kEveryRoutineBuilt = false;
+// Every family has landed: no route and no twin may answer 7.
+constexpr bool kEveryRoutineBuilt = true;
 
 TEST(DispatchWalk, EveryRouteAndTwinAnswersThroughTheGenericEntry) {
   struct Tally {
