@@ -19,6 +19,7 @@
 #include "colour/writers.h"
 #include "support/frame_encoder.h"
 #include "support/guarded_dest.h"
+#include "support/route_run.h"
 #include "varno/varno.h"
 
 namespace varno {
@@ -306,55 +307,18 @@ using test::FrameSamples;
 using test::RowCoding;
 using test::RowValues;
 
-int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
+using test::routeOf;
+using Options = test::RouteRun;
+using Decoded = test::RouteResult;
 
-struct Options {
-  uint32_t videoStandard = 0;
-  uint32_t opaqueAlpha = 1;
-  int32_t rowSign = 1;     // -1: bottom-up
-  int32_t rowGap = 4;      // bytes between stored rows
-  size_t lineMisalign = 0;
-};
-
-struct Decoded {
-  int32_t result = -1;
-  int32_t word = 0;
-  uint32_t bit = 0;
-  std::vector<Bytes> rows;  // each row's stored bytes, in picture order
-  size_t stray = 0;         // bytes written outside the stored rows
-  uint64_t position() const { return uint64_t(word) * 32 + bit; }
-};
-
-// Decodes frame f with the scalar routine of `route`, from the frame's
-// bitstream start, into a guarded destination, with a line buffer of exactly
-// the family's size (filled with junk first) on its own heap block.
-Decoded run(int route, int w, int h, const EncodedFrame& f, const Options& o = {}) {
-  const Route& p = kRoutes[route];
-  const int64_t stored = storedRowBytes(p.d(), w);
-  const int32_t rowBytes = o.rowSign * int32_t(stored + o.rowGap);
-  test::GuardedDest dest(h, rowBytes);
-  std::vector<uint8_t> frame = f.bytes;
-  frame.resize(std::max<size_t>(frame.size(), 20 + readableSpanBytes(p.kind, w, h)), 0);
-  std::vector<uint8_t> line(o.lineMisalign + VarnoRGBA10bfImageBufferSize(p.k().alpha, w), 0x5A);
-  Decoded r;
-  r.word = int32_t(f.bitsStart / 32);
-  r.bit = uint32_t(f.bitsStart % 32);
-  RoutineArgs a{};
-  a.width = w;
-  a.height = h;
-  a.rowBytes = rowBytes;
-  a.baseAddr = dest.base();
-  a.videoStandard = int32_t(o.videoStandard);
-  a.wordOffset = &r.word;
-  a.bitOffset = &r.bit;
-  a.frame = frame.data();
-  a.frameEnd = frame.data() + frame.size();
-  a.lineBuffer = p.progressive() ? line.data() + o.lineMisalign : nullptr;
-  a.opaqueAlpha = o.opaqueAlpha;
-  r.result = scalarRoutine(route)(a);
-  for (int y = 0; y < h; ++y) r.rows.push_back(dest.row(y, size_t(stored)));
-  r.stray = dest.strayWrites(size_t(stored));
-  return r;
+// Decodes frame f with the scalar routine of `route` (so that opaqueAlpha can
+// vary), with a line buffer of exactly the family's size; interlaced routines
+// are given none, as they must not need one.
+Decoded run(int route, int w, int h, const EncodedFrame& f, Options o = {}) {
+  o.viaEntry = false;
+  o.lineBytes = VarnoRGBA10bfImageBufferSize(kRoutes[route].k().alpha, w);
+  o.nullLine = !kRoutes[route].progressive();
+  return test::runRoute(route, w, h, f, o);
 }
 
 FrameSamples picture(Kind k, const std::vector<std::vector<Px>>& rows) {
@@ -380,18 +344,10 @@ std::vector<Px> rowOf(const FrameSamples& f, int y) {
   return out;
 }
 
-// Row codings: 0 all coded, 1 all raw, 2 alternating from coded.
-std::vector<RowCoding> codings(int h, int layout) {
-  std::vector<RowCoding> rows(size_t(h), RowCoding::Coded);
-  for (int y = 0; y < h; ++y)
-    if (layout == 1 || (layout == 2 && y % 2)) rows[size_t(y)] = RowCoding::Raw;
-  return rows;
-}
-
 EncodedFrame encode(const FrameSamples& pic, Scan scan, int layout) {
   FrameLayout l;
   l.scan = scan;
-  l.rows = codings(pic.height, layout);
+  l.rows = test::rowCodings(pic.height, layout);
   l.rawWhenShorter = false;
   return test::encodeFrame(pic, l);
 }
@@ -412,8 +368,8 @@ TEST(RGB10Routines, DecodeTheWorkedBytes) {
         o.opaqueAlpha = c.opaqueAlpha;
         const Decoded r = run(route, pic.width, pic.height, f, o);
         ASSERT_EQ(r.result, 0) << layout;
-        EXPECT_EQ(r.rows[0], c.bytes) << layout;
-        EXPECT_EQ(r.rows[1], c.bytes) << layout;
+        EXPECT_EQ(r.row(0), c.bytes) << layout;
+        EXPECT_EQ(r.row(1), c.bytes) << layout;
         EXPECT_EQ(r.stray, 0u) << layout;
         EXPECT_EQ(r.position(), f.bitsEnd) << layout;
       }
@@ -472,8 +428,8 @@ TEST(RGB10Routines, RowStarts) {
     const Decoded d = run(routeOf(Kind::RGB10bf, scan, kVarnoPixelF210), 2, 2, encodeRows(Kind::RGB10bf, scan, {r0, r1}));
     ASSERT_EQ(d.result, 0);
     for (size_t x : {0, 4}) {
-      EXPECT_EQ(be32(d.rows[0], x), f210(522, 518, 523));
-      EXPECT_EQ(be32(d.rows[1], x), scan == Scan::Progressive ? f210(521, 517, 522) : f210(511, 511, 511));
+      EXPECT_EQ(be32(d.row(0), x), f210(522, 518, 523));
+      EXPECT_EQ(be32(d.row(1), x), scan == Scan::Progressive ? f210(521, 517, 522) : f210(511, 511, 511));
     }
   }
   // A coded row of zero residuals after a raw row: the row above again, or
@@ -485,9 +441,9 @@ TEST(RGB10Routines, RowStarts) {
     const Decoded d = run(routeOf(Kind::RGBA10bf, scan, kVarnoPixelb64a), 1, 3,
                           encodeRows(Kind::RGBA10bf, scan, {zero, raw, zero}));
     ASSERT_EQ(d.result, 0);
-    EXPECT_EQ(d.rows[0], reset);
-    EXPECT_EQ(d.rows[1], above);
-    EXPECT_EQ(d.rows[2], scan == Scan::Progressive ? above : reset);
+    EXPECT_EQ(d.row(0), reset);
+    EXPECT_EQ(d.row(1), above);
+    EXPECT_EQ(d.row(2), scan == Scan::Progressive ? above : reset);
   }
 }
 

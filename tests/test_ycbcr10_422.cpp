@@ -58,7 +58,7 @@ Decoded run(int route, int w, int h, const EncodedFrame& f, Options o = {}, bool
   return test::runRoute(route, w, h, f, o);
 }
 
-int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
+using test::routeOf;
 
 std::string nameOf(int route) {
   const RoutineName& n = kRoutineNames[size_t(route)];

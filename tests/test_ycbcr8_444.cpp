@@ -15,7 +15,7 @@
 #include "decode/sizes.h"
 #include "support/byte_rows.h"
 #include "support/frame_encoder.h"
-#include "support/routine_run.h"
+#include "support/route_run.h"
 #include "varno/varno.h"
 
 namespace varno {
@@ -49,11 +49,11 @@ std::vector<uint8_t> written(Kind k, Scan scan, uint32_t dest, const std::vector
     raw.insert(raw.end(), {uint16_t(p.y), uint16_t(p.cb), uint16_t(p.cr)});
   }
   const EncodedFrame f = encodeRows(k, scan, {RowValues{RowCoding::Raw, raw}});
-  test::RunOptions o;
+  test::RouteRun o;
   o.viaEntry = false;  // for opaqueAlpha
   o.videoStandard = vs;
   o.opaqueAlpha = opaque;
-  const test::RunResult r = test::runRoute(route, int(px.size()), 1, f, o);
+  const test::RouteResult r = test::runRoute(route, int(px.size()), 1, f, o);
   EXPECT_EQ(r.result, 0) << kRoutineNames[route].c_str();
   EXPECT_EQ(r.position(), f.bitsEnd) << kRoutineNames[route].c_str();
   EXPECT_EQ(r.stray, 0u) << kRoutineNames[route].c_str();
@@ -432,8 +432,8 @@ TEST(YCbCr8_444Values, FourFourFourAlphaFill) {
 // ---------------------------------------------------------------------------
 // The routines.
 
-using test::RunOptions;
-using test::RunResult;
+using RunOptions = test::RouteRun;
+using RunResult = test::RouteResult;
 using test::runRoute;
 
 using test::coded;
@@ -485,6 +485,7 @@ TEST(YCbCr8_444Routines, StartValuesAndPrediction) {
   };
   for (const Case& c : cases) {
     RunOptions o;
+    o.entry = VarnoYCbCrA8bv4444Decode;
     o.rowSign = c.rowSign;
     const RunResult r = test::runNamed(c.routine, c.width, c.rows, o);
     EXPECT_EQ(r.result, 0) << c.routine;
@@ -504,6 +505,7 @@ TEST(YCbCr8_444Routines, InputOverrunAfterTheSixthRow) {
     ASSERT_EQ(f.bitsEnd, 160u + 8 * 385);
     const int route = routeOf(kV, scan, kVarnoPixelv410);
     RunOptions o;
+    o.entry = VarnoYCbCrA8bv4444Decode;
     o.rowGap = 0;
     const RunResult r = runRoute(route, 8, 8, f, o);
     EXPECT_EQ(r.result, DecodeErrInputOverrun);

@@ -87,13 +87,6 @@ std::string describe(const Call& c) {
   return s;
 }
 
-std::vector<RowCoding> rowCodings(int height, int layout) {
-  std::vector<RowCoding> rows(size_t(height), RowCoding::Coded);
-  for (int y = 0; y < height; ++y)
-    if (layout == 1 || (layout == 2 && y % 2)) rows[size_t(y)] = RowCoding::Raw;
-  return rows;
-}
-
 uint32_t seedOf(const RoutineCase& r) {
   uint32_t h = 2166136261u;
   for (char ch : r.name) h = (h ^ uint8_t(ch)) * 16777619u;

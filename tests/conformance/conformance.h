@@ -9,6 +9,7 @@
 
 #include "decode/dispatch.h"
 #include "support/frame_encoder.h"
+#include "support/route_run.h"
 #include "varno/decode.h"
 
 namespace varno::test {
@@ -83,9 +84,6 @@ struct Outcome {
 
 // A readable account of a call, for failure messages.
 std::string describe(const Call& c);
-
-// Rows all coded (layout 0), all raw (1), or raw and coded in turn (2).
-std::vector<RowCoding> rowCodings(int height, int layout);
 
 // A seed that depends only on the routine's name.
 uint32_t seedOf(const RoutineCase& r);

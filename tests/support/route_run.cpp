@@ -19,8 +19,8 @@ RouteResult runRoute(int route, int w, int h, const EncodedFrame& f, const Route
   const uint32_t lineBytes = o.lineBytes ? o.lineBytes : lineBufferBytes(p.kind, uint32_t(w));
   std::vector<uint8_t> line(o.lineMisalign + lineBytes, 0x5A);
   RouteResult r;
-  uint8_t* target = dest.base();
-  void* lineBuffer = line.data() + o.lineMisalign;
+  uint8_t* target = dest.base() + o.baseMisalign;
+  void* lineBuffer = o.nullLine ? nullptr : line.data() + o.lineMisalign;
   if (o.viaEntry) {
     r.result = (o.entry ? o.entry : VarnoAnyDecode)(p.d().code, w, h, rowBytes, target, o.videoStandard, &r.word,
                                                      &r.bit, frame.data(), 0, lineBuffer);
@@ -41,14 +41,33 @@ RouteResult runRoute(int route, int w, int h, const EncodedFrame& f, const Route
     a.opaqueAlpha = o.opaqueAlpha;
     r.result = scalarRoutine(route)(a);
   }
-  const size_t n = size_t(stored);
+  const size_t n = size_t(stored) + o.baseMisalign;
   for (int y = 0; y < h; ++y) {
     const std::vector<uint8_t> row = dest.row(y, n);
-    r.rows.insert(r.rows.end(), row.begin(), row.end());
+    r.rows.insert(r.rows.end(), row.begin() + ptrdiff_t(o.baseMisalign), row.end());
   }
   r.stray = dest.strayWrites(n);
   r.line = std::move(line);
+  r.stored = size_t(stored);
   return r;
+}
+
+int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
+
+std::vector<RowCoding> rowCodings(int h, int layout) {
+  std::vector<RowCoding> rows(size_t(h), RowCoding::Coded);
+  for (int y = 0; y < h; ++y) {
+    if (layout == 1) rows[y] = RowCoding::Raw;
+    if (layout == 2 && y % 2) rows[y] = RowCoding::Raw;
+  }
+  return rows;
+}
+
+RouteResult runNamed(const char* routine, int width, const std::vector<RowValues>& rows, const RouteRun& o) {
+  const RoutineRef ref = findRoutine(routine);
+  if (ref.route < 0) return {};
+  const Route& p = kRoutes[ref.route];
+  return runRoute(ref.route, width, int(rows.size()), encodeRows(p.kind, p.scan, rows), o);
 }
 
 }  // namespace varno::test
