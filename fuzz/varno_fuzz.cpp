@@ -326,9 +326,10 @@ uint8_t* placeBeforeGuard(const std::vector<uint8_t>& bytes, size_t misalign, in
   std::memcpy(probe.data() + (misalign - reinterpret_cast<uintptr_t>(probe.data())) % 4, bytes.data(), bytes.size());
   const uint8_t* at = probe.data() + (misalign - reinterpret_cast<uintptr_t>(probe.data())) % 4;
   const uint64_t span = VarnoDecodeReadSpan(at, word, bit, width, height);
-  // Beyond the arena only when the size is one the routine refuses before it
-  // reads a row; then the frame's own bytes are all that is readable.
-  *readable = span <= GuardArena::kBytes - 4 ? std::max<size_t>(size_t(span), bytes.size()) : bytes.size();
+  // A span beyond the arena (huge sizes, or a bit offset hundreds of MiB
+  // in) cannot be given as the entries require: no call is made.
+  if (span > GuardArena::kBytes - 4) return nullptr;
+  *readable = std::max<size_t>(size_t(span), bytes.size());
   uint8_t* p = arena().place(bytes, *readable, misalign, pad);
   if (*readable == span && VarnoDecodeReadSpan(p, word, bit, width, height) != span)
     failCase("read span depends on more than the frame's alignment");
@@ -419,6 +420,7 @@ void runOne(const uint8_t* data, size_t size, bool exported) {
     frame = arena().place(bytes, frameBytes, c.frameMis, 0);
   } else if (exported) {
     frame = placeBeforeGuard(bytes, c.frameMis, word, c.bitOffset, c.width, c.height, c.sentinel, &frameBytes);
+    if (!frame) return;
   } else {
     frameMem.reset(new uint8_t[c.frameMis + frameBytes]);
     frame = frameMem.get() + c.frameMis;

@@ -39,8 +39,7 @@ for mode in "${modes[@]}"; do
   s=0
   "$fuzzer" "${args[@]}" >"$log" 2>&1 || s=$?
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | sed -E 's/ +/ /g' || true)
-  execs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{s += $2} END {print s + 0}')
-  echo "fuzz $mode: ${seconds}s on $processes process(es), $execs executions: ${last:-no status line}"
+  echo "fuzz $mode: ${seconds}s on $processes process(es): ${last:-no status line}"
   if ((s != 0)); then
     echo "---- $mode: fuzzer failed with status $s; the end of its log ($log) ----"
     tail -n 60 "$log"
