@@ -1,18 +1,27 @@
-// libFuzzer target over the length-bounded decode entries (the generic one
-// through its exported call, VarnoAnyDecodeBounded). The first bytes of an
-// input choose the call (entry, stream format, destination, size, row layout,
-// buffer addresses, flags, read position, an occasional argument fault); the
-// rest is the frame after its header. The frame lies in a heap buffer of
-// exactly its size, so AddressSanitizer stops any read past it; destination
-// and line buffer lie between guard bytes that must keep their sentinel.
+// libFuzzer target over the library's exported functions. The first byte of
+// an input picks a mode (see fuzz/modes.h): the decode entries, or the size
+// functions, the argument checkers, the pixel-format look-ups and the
+// image-description and pair-list functions (fuzz/api_modes.cpp).
+//
+// Decode modes: the next bytes choose the call (entry, stream format,
+// destination, size, row layout, buffer addresses, flags, read position, an
+// occasional argument fault); the rest is the frame after its header. In the
+// bounded mode the frame lies in a heap buffer of exactly its size and the
+// generic entry runs as VarnoAnyDecodeBounded, the family entries through the
+// same length-bounded path. In the exported mode every one of the eight
+// exported entries (and the bounded call) runs on a frame that ends where a
+// guard page begins: a length-free entry's frame is padded exactly to the
+// span VarnoDecodeReadSpan gives, so any read past that span faults.
+// Destination and line buffer lie between guard bytes that must keep their
+// sentinel.
 //
 // Every routine the dispatch holds is reached, twins included (the input
 // picks the flags); a twin's output is compared with its scalar routine's.
 // Pairs whose routines are not built yet answer 7; their row decoder is then
 // run through the test sink so the reader and the row core stay fuzzed.
 //
-//   varno_fuzz --make-seeds DIR           write a seed corpus from the test encoder
-//   varno_fuzz CORPUS DIR -max_total_time=60
+//   varno_fuzz --make-seeds DIR           write a seed corpus (DIR/<mode>/) from the test encoder
+//   varno_fuzz [--mode=NAME] CORPUS DIR -max_total_time=60
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -27,8 +36,13 @@
 #include "decode/dispatch.h"
 #include "decode/formats.h"
 #include "decode/sizes.h"
+#include "fuzz/modes.h"
 #include "support/frame_encoder.h"
 #include "varno/decode.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <sanitizer/asan_interface.h>
 
 namespace varno {
 namespace {
@@ -39,7 +53,8 @@ namespace {
 enum ConfigByte : int {
   kFormat,     // stream format: 2 x kind + scan (mod 30)
   kDest,       // < 0xF0: the (b mod n)-th destination the kind reaches; else any (0xFF: no such code)
-  kEntry,      // bits 0-1: 0, 1 generic entry, 2 the kind's family entry, 3 entry (b >> 2) & 7
+  kEntry,      // bits 0-1: 0, 1 generic entry (exported mode: 0 bounded, 1 length-free), 2 the kind's
+               // family entry, 3 entry (b >> 2) & 7
   kHeader,     // b >> 5: 7 raw header bytes from the input, 6 alternative signature, else canonical
   kWidthLo,    // width 1 + (((hi & 1) << 8 | lo) mod 300)
   kWidthHi,
@@ -103,6 +118,7 @@ struct Config {
   int dest;  // index into kDests, for the code and the row size
   uint32_t destCode;
   Entry entry;
+  bool boundedCall;  // the frame's length is passed (else only the read span is readable)
   HeaderMode header;
   bool zavi, ad;
   int width, height;
@@ -117,7 +133,7 @@ struct Config {
   uint8_t sentinel;
 };
 
-Config parseConfig(const uint8_t* b) {
+Config parseConfig(const uint8_t* b, bool exported) {
   Config c{};
   const int sf = b[kFormat] % kStreamFormatCount;
   c.kind = Kind(sf / 2);
@@ -132,6 +148,7 @@ Config parseConfig(const uint8_t* b) {
     case 3: c.entry = Entry((b[kEntry] >> 2) & 7); break;
     default: c.entry = Entry::Any;
   }
+  c.boundedCall = exported ? c.entry == Entry::Any && (b[kEntry] & 3) == 0 : true;
 
   const int h = b[kHeader] >> 5;
   c.header = h == 7 ? HeaderMode::Raw : h == 6 ? HeaderMode::Alternative : HeaderMode::Canonical;
@@ -161,6 +178,9 @@ Config parseConfig(const uint8_t* b) {
   c.bitOffset = b[kBit] < 0xF0 ? b[kBit] % 72 : kOddBits[b[kBit] & 15];
 
   c.fault = b[kFault] >= 0xE0 && b[kFault] - 0xE0 < int(Fault::Count) ? Fault(b[kFault] - 0xE0) : Fault::None;
+  // A length-free entry's caller vouches for a readable header and read span.
+  if (!c.boundedCall && (c.fault == Fault::WordNegative || c.fault == Fault::WordPastEnd || c.fault == Fault::ShortFrame))
+    c.fault = Fault::None;
   c.faultArg = b[kFaultArg];
   c.sentinel = b[kSentinel];
   return c;
@@ -255,6 +275,92 @@ void checkPosition(Kind k, int width, int height, const uint8_t* aligned, const 
 }
 
 // ---------------------------------------------------------------------------
+// The exported mode's frame: readable memory that ends where a PROT_NONE
+// guard page begins. A frame is placed so that its readable bytes end
+// exactly at the end of the span the entry may read; the few bytes between
+// that end and the page (the frame keeps its chosen alignment) and all bytes
+// before the frame are poisoned for AddressSanitizer.
+
+class GuardArena {
+ public:
+  static constexpr size_t kBytes = size_t(4) << 20;
+  GuardArena() {
+    page_ = size_t(sysconf(_SC_PAGESIZE));
+    void* p = mmap(nullptr, kBytes + page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) failCase("no arena mapping");
+    base_ = static_cast<uint8_t*>(p);
+    if (mprotect(base_ + kBytes, page_, PROT_NONE) != 0) failCase("no guard page");
+    ASAN_POISON_MEMORY_REGION(base_, kBytes);
+  }
+  uint8_t* guard() const { return base_ + kBytes; }
+  // `readable` bytes at an address with the given alignment mod 4, as close
+  // to the guard page as that allows; their contents are `bytes`, then `pad`.
+  uint8_t* place(const std::vector<uint8_t>& bytes, size_t readable, size_t misalign, uint8_t pad) {
+    ASAN_POISON_MEMORY_REGION(base_, kBytes);
+    readable = std::min(std::max(readable, bytes.size()), kBytes - 4);
+    uintptr_t at = (reinterpret_cast<uintptr_t>(guard()) - readable) & ~uintptr_t(3);
+    at |= misalign;
+    if (at + readable > reinterpret_cast<uintptr_t>(guard())) at -= 4;
+    uint8_t* p = reinterpret_cast<uint8_t*>(at);
+    ASAN_UNPOISON_MEMORY_REGION(p, readable);
+    std::memcpy(p, bytes.data(), bytes.size());
+    std::memset(p + bytes.size(), pad, readable - bytes.size());
+    return p;
+  }
+
+ private:
+  uint8_t* base_ = nullptr;
+  size_t page_ = 0;
+};
+
+GuardArena& arena() {
+  static GuardArena a;
+  return a;
+}
+
+// Where the frame of a length-free call lies: its header is read at the
+// chosen alignment to learn the span, then the frame is placed at the guard.
+uint8_t* placeBeforeGuard(const std::vector<uint8_t>& bytes, size_t misalign, int32_t word, uint32_t bit,
+                          int32_t width, int32_t height, uint8_t pad, size_t* readable) {
+  std::vector<uint8_t> probe(bytes.size() + 4);
+  std::memcpy(probe.data() + (misalign - reinterpret_cast<uintptr_t>(probe.data())) % 4, bytes.data(), bytes.size());
+  const uint8_t* at = probe.data() + (misalign - reinterpret_cast<uintptr_t>(probe.data())) % 4;
+  const uint64_t span = VarnoDecodeReadSpan(at, word, bit, width, height);
+  // A span beyond the arena (huge sizes, or a bit offset hundreds of MiB
+  // in) cannot be given as the entries require: no call is made.
+  if (span > GuardArena::kBytes - 4) return nullptr;
+  *readable = std::max<size_t>(size_t(span), bytes.size());
+  uint8_t* p = arena().place(bytes, *readable, misalign, pad);
+  if (*readable == span && VarnoDecodeReadSpan(p, word, bit, width, height) != span)
+    failCase("read span depends on more than the frame's alignment");
+  return p;
+}
+
+int32_t callExported(Entry e, bool bounded, const EntryCall& c) {
+#define VARNO_FUZZ_ARGS                                                                                 \
+  c.destPixelFormat, c.width, c.height, c.rowBytes, c.baseAddr, c.videoStandard, c.wordOffset, c.bitOffset, \
+      c.frameData, c.flags, c.lineBuffer
+  switch (e) {
+    case Entry::Any:
+      return bounded ? VarnoAnyDecodeBounded(c.destPixelFormat, c.width, c.height, c.rowBytes, c.baseAddr,
+                                             c.videoStandard, c.wordOffset, c.bitOffset, c.frameData, c.frameBytes,
+                                             c.flags, c.lineBuffer)
+                     : VarnoAnyDecode(VARNO_FUZZ_ARGS);
+    case Entry::RGB8: return VarnoRGBA8bfDecode(VARNO_FUZZ_ARGS);
+    case Entry::RGB10: return VarnoRGBA10bfDecode(VARNO_FUZZ_ARGS);
+    case Entry::YCbCr8_444: return VarnoYCbCrA8bv4444Decode(VARNO_FUZZ_ARGS);
+    case Entry::YCbCr10_444: return VarnoYCbCrA10bv4444Decode(VARNO_FUZZ_ARGS);
+    case Entry::YCbCr8v422: return VarnoYCbCrA8bv4224Decode(VARNO_FUZZ_ARGS);
+    case Entry::YCbCr10_422: return VarnoYCbCrA10bv4224Decode(VARNO_FUZZ_ARGS);
+    case Entry::YCbCr8w422:
+      return VarnoYCbCr8bw422Decode(c.destPixelFormat, c.width, c.height, c.rowBytes, c.baseAddr, c.wordOffset,
+                                    c.bitOffset, c.frameData, c.flags, c.lineBuffer);
+  }
+#undef VARNO_FUZZ_ARGS
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
 // One call.
 
 uint32_t le32(const uint8_t* p) {
@@ -272,9 +378,9 @@ bool twinResultMatches(const Route& p, int32_t twin, int32_t scalar) {
   return ownWarning && (scalar == 0 || (decodedWhole(scalar) && scalar > twin));
 }
 
-void runOne(const uint8_t* data, size_t size) {
+void runOne(const uint8_t* data, size_t size, bool exported) {
   if (size < kConfigBytes) return;
-  const Config c = parseConfig(data);
+  const Config c = parseConfig(data, exported);
   data += kConfigBytes, size -= kConfigBytes;
 
   // The frame: words before the header, the header, the body; in a heap
@@ -292,10 +398,8 @@ void runOne(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes(4 * size_t(c.leadingWords), 0x5A);
   bytes.insert(bytes.end(), header.begin(), header.end());
   bytes.insert(bytes.end(), data, data + size);
-  const size_t frameBytes = c.fault == Fault::ShortFrame ? std::min<size_t>(bytes.size(), c.faultArg % 24) : bytes.size();
-  std::unique_ptr<uint8_t[]> frameMem(new uint8_t[c.frameMis + frameBytes]);
-  uint8_t* frame = frameMem.get() + c.frameMis;
-  std::memcpy(frame, bytes.data(), frameBytes);
+  size_t frameBytes = c.fault == Fault::ShortFrame ? std::min<size_t>(bytes.size(), c.faultArg % 24) : bytes.size();
+  bytes.resize(frameBytes);
 
   // The read position.
   int32_t word = int32_t(c.leadingWords);
@@ -306,6 +410,22 @@ void runOne(const uint8_t* data, size_t size) {
   uint32_t* bitCell = reinterpret_cast<uint32_t*>(cellMem + 8 + (c.fault == Fault::OddBitCell ? 1 + c.faultArg % 3 : 0));
   writeCell(wordCell, word);
   writeCell(bitCell, c.bitOffset);
+
+  // The frame: in the exported mode before the guard page (the length-free
+  // entries' frames padded to their read span); else on the heap, exactly
+  // its size.
+  std::unique_ptr<uint8_t[]> frameMem;
+  uint8_t* frame;
+  if (exported && c.boundedCall) {
+    frame = arena().place(bytes, frameBytes, c.frameMis, 0);
+  } else if (exported) {
+    frame = placeBeforeGuard(bytes, c.frameMis, word, c.bitOffset, c.width, c.height, c.sentinel, &frameBytes);
+    if (!frame) return;
+  } else {
+    frameMem.reset(new uint8_t[c.frameMis + frameBytes]);
+    frame = frameMem.get() + c.frameMis;
+    std::memcpy(frame, bytes.data(), frameBytes);
+  }
 
   // What the frame's header says, as the entry reads it: the kind sizes the
   // line buffer a caller would give.
@@ -324,7 +444,7 @@ void runOne(const uint8_t* data, size_t size) {
   GuardedBuffer line(lineBufferBytes(kind, uint32_t(c.width)), c.lineMis, c.sentinel);
 
   EntryCall call{c.destCode, c.width, c.height, c.rowBytes, dest.data, c.videoStandard, wordCell, bitCell,
-                 frame, frameBytes, c.flags, line.data};
+                 frame, c.boundedCall ? frameBytes : kUnknownFrameBytes, c.flags, line.data};
   switch (c.fault) {
     case Fault::NullBase: call.baseAddr = nullptr; break;
     case Fault::NullLine: call.lineBuffer = nullptr; break;
@@ -356,12 +476,10 @@ void runOne(const uint8_t* data, size_t size) {
   if (call.bitOffset) planCall.bitOffset = &entered.bit;
   const EntryPlan plan = planEntry(c.entry, planCall);
 
-  // The generic entry runs through its exported bounded call.
-  const int32_t r = c.entry != Entry::Any
-                        ? runEntry(c.entry, call)
-                        : VarnoAnyDecodeBounded(call.destPixelFormat, call.width, call.height, call.rowBytes,
-                                                call.baseAddr, call.videoStandard, call.wordOffset, call.bitOffset,
-                                                call.frameData, call.frameBytes, call.flags, call.lineBuffer);
+  // The generic entry always runs through an exported call; the family
+  // entries through theirs in the exported mode, else length-bounded.
+  const int32_t r = exported || c.entry == Entry::Any ? callExported(c.entry, c.boundedCall, call)
+                                                      : runEntry(c.entry, call);
   const Position out{call.wordOffset ? readCell(wordCell) : 0, call.bitOffset ? readCell(bitCell) : 0};
 
   // Results: the entry's own, or a routine's. 2 needs a destination that wraps
@@ -426,10 +544,24 @@ void runOne(const uint8_t* data, size_t size) {
 // reach scalar routines, twins (rows a multiple of 16, flags 3), bottom-up and
 // misaligned destinations, family entries and alternative headers.
 
-std::vector<uint8_t> seedInput(std::array<uint8_t, kConfigBytes> config, const test::EncodedFrame& f) {
-  std::vector<uint8_t> out(config.begin(), config.end());
+std::vector<uint8_t> seedInput(Mode mode, std::array<uint8_t, kConfigBytes> config, const test::EncodedFrame& f) {
+  std::vector<uint8_t> out{uint8_t(mode)};
+  out.insert(out.end(), config.begin(), config.end());
   out.insert(out.end(), f.bytes.begin() + 20, f.bytes.end());
   return out;
+}
+
+// Seeds go to one folder per mode, named as fuzz/corpus/ names them.
+bool writeSeed(const std::string& dir, const std::string& name, const std::vector<uint8_t>& input) {
+  const std::string sub = dir + "/" + modeName(modeOf(input.at(0)));
+  std::filesystem::create_directories(sub);
+  const std::string path = sub + "/seed_" + name;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(input.data(), 1, input.size(), f) != input.size() || std::fclose(f) != 0) {
+    std::fprintf(stderr, "varno_fuzz: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
 }
 
 int makeSeeds(const std::string& dir) {
@@ -466,19 +598,24 @@ int makeSeeds(const std::string& dir) {
       cfg[kVideo] = uint8_t(j);
       cfg[kBit] = uint8_t(layout.gapBits);
       cfg[kSentinel] = 0xA5;
-      const std::vector<uint8_t> input = seedInput(cfg, test::encodeFrame(samples, layout));
-      const std::string path = dir + "/seed_" + std::string(kindInfo(k).tag) + (s == Scan::Progressive ? "p" : "i") +
-                               "_" + std::to_string(j);
-      FILE* f = std::fopen(path.c_str(), "wb");
-      if (!f || std::fwrite(input.data(), 1, input.size(), f) != input.size() || std::fclose(f) != 0) {
-        std::fprintf(stderr, "varno_fuzz: cannot write %s\n", path.c_str());
-        return 1;
-      }
-      ++written;
+      const test::EncodedFrame frame = test::encodeFrame(samples, layout);
+      const std::string name = std::string(kindInfo(k).tag) + (s == Scan::Progressive ? "p" : "i") + "_" + std::to_string(j);
+      if (!writeSeed(dir, "bounded_" + name, seedInput(Mode::Bounded, cfg, frame))) return 1;
+      // The exported mode: the generic entry length-free or bounded, or the family entry.
+      cfg[kEntry] = uint8_t(j == 2 ? 2 : j);
+      if (!writeSeed(dir, "exported_" + name, seedInput(Mode::Exported, cfg, frame))) return 1;
+      written += 2;
     }
+  for (const auto& [name, input] : apiSeeds()) {
+    if (!writeSeed(dir, name, input)) return 1;
+    ++written;
+  }
   std::printf("varno_fuzz: %d seeds in %s\n", written, dir.c_str());
   return 0;
 }
+
+// --mode=NAME: every input runs in that mode (its first byte is still skipped).
+int forcedMode = -1;
 
 }  // namespace
 }  // namespace varno
@@ -489,11 +626,27 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const std::string a = (*argv)[i];
     if (a == "--make-seeds" && i + 1 < *argc) std::exit(varno::makeSeeds((*argv)[i + 1]));
     if (a.rfind("--make-seeds=", 0) == 0) std::exit(varno::makeSeeds(a.substr(13)));
+    if (a.rfind("--mode=", 0) == 0) {
+      for (int m = 0; m < int(varno::Mode::Count); ++m)
+        if (a.substr(7) == varno::modeName(varno::Mode(m))) varno::forcedMode = m;
+      if (varno::forcedMode < 0) {
+        std::fprintf(stderr, "varno_fuzz: unknown mode %s\n", a.c_str());
+        std::exit(2);
+      }
+    }
   }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  varno::runOne(data, size);
+  using varno::Mode;
+  if (size < 1) return 0;
+  const Mode mode = varno::forcedMode >= 0 ? Mode(varno::forcedMode) : varno::modeOf(data[0]);
+  ++data, --size;
+  switch (mode) {
+    case Mode::Bounded: varno::runOne(data, size, false); break;
+    case Mode::Exported: varno::runOne(data, size, true); break;
+    default: varno::runApiMode(mode, data, size);
+  }
   return 0;
 }
