@@ -450,7 +450,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
 
 // The policy of a vector twin whose destination has no group writer yet:
 // every unit one at a time, as its scalar routine, with the twin's own
-// check-2 result. Its checker is the twin's too (decodeTwinUnits).
+// check-2 result.
 template <Kind K>
 struct TwinUnitRows {
   static constexpr bool kEnabled = false;
@@ -458,25 +458,28 @@ struct TwinUnitRows {
   TwinUnitRows(const RoutineArgs&, uint32_t) {}
 };
 
-// A vector twin without groups: the twin's argument check, then the rows
-// unit by unit. Same bytes and read position as the scalar routine, and the
-// twin's own results.
-template <int P, class W>
-int32_t decodeTwinUnits(const RoutineArgs& a) {
+// A decode routine: the argument check of its route (a twin's own for a
+// twin), then the rows with the row policy V.
+template <int P, class W, class V = NoVectorRows, bool Twin = false>
+int32_t decodeChecked(const RoutineArgs& a) {
   constexpr Route p = kRoutes[P];
-  static_assert(p.twin, "the route has no vector twin");
-  const int32_t r = checkRoutine(p, true, a);
+  static_assert(!Twin || p.twin, "the route has no vector twin");
+  const int32_t r = checkRoutine(p, Twin, a);
   if (r >= 1 && r <= 15) return r;
-  return decodeRows<p.kind, p.scan, W, TwinUnitRows<p.kind>>(a, W::context(a), r, kTwinNames[P].c_str());
+  return decodeRows<p.kind, p.scan, W, V>(a, W::context(a), r, (Twin ? kTwinNames : kRoutineNames)[P].c_str());
 }
 
-// A scalar decode routine: the argument check of its pair, then the rows.
+// A scalar decode routine.
 template <int P, class W>
 int32_t decodeRoutine(const RoutineArgs& a) {
-  constexpr Route p = kRoutes[P];
-  const int32_t r = checkRoutine(p, false, a);
-  if (r >= 1 && r <= 15) return r;
-  return decodeRows<p.kind, p.scan, W>(a, W::context(a), r, kRoutineNames[P].c_str());
+  return decodeChecked<P, W>(a);
+}
+
+// A vector twin without groups: the rows unit by unit, so the same bytes and
+// read position as the scalar routine, under the twin's checks and results.
+template <int P, class W>
+int32_t decodeTwinUnits(const RoutineArgs& a) {
+  return decodeChecked<P, W, TwinUnitRows<kRoutes[P].kind>, true>(a);
 }
 
 }  // namespace varno

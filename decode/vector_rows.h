@@ -404,11 +404,7 @@ struct GroupAsLine {
 template <int P, class W, class G>
 int32_t decodeTwin(const RoutineArgs& a) {
   constexpr Route p = kRoutes[P];
-  static_assert(p.twin, "the pair has no vector twin");
-  const int32_t r = checkRoutine(p, true, a);
-  if (r >= 1 && r <= 15) return r;
-  return decodeRows<p.kind, p.scan, W, VectorRows<p.kind, p.scan, W, G>>(a, W::context(a), r,
-                                                                         kTwinNames[P].c_str());
+  return decodeChecked<P, W, VectorRows<p.kind, p.scan, W, G>, true>(a);
 }
 
 }  // namespace varno
