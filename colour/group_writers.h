@@ -13,7 +13,7 @@
 namespace varno {
 
 namespace group_detail {
-enum class GroupClass : uint8_t { None, AsLine, FillAlpha32, Rgb10To32, Rgb10ToB64a, Rgb10Packed };
+enum class GroupClass : uint8_t { None, AsLine, FillAlpha32, Rgb10To32, Rgb10ToB64a, Rgb10Packed, Pairs10 };
 template <Kind K, uint32_t Code>
 constexpr GroupClass groupClass() {
   const bool fourBytes = storedRowBytes(destOf(Code), destOf(Code).rowSize == RowSize::Pixels ? 1 : 2) == 4;
@@ -26,6 +26,8 @@ constexpr GroupClass groupClass() {
     if (Code == kVarnoPixelb64a) return GroupClass::Rgb10ToB64a;
     if (Code == kVarnoPixelF10k || Code == kVarnoPixelF210) return GroupClass::Rgb10Packed;
   }
+  if (kindInfo(K).model == Model::YCbCr422 && sourceBits(K) == 10 && layoutOf(Code).packing == Packing::Pair)
+    return GroupClass::Pairs10;
   return GroupClass::None;
 }
 }  // namespace group_detail
@@ -39,6 +41,7 @@ constexpr std::string_view groupWriterName() {
     case group_detail::GroupClass::Rgb10To32: return "Group10To32";
     case group_detail::GroupClass::Rgb10ToB64a: return "Group10ToB64a";
     case group_detail::GroupClass::Rgb10Packed: return "GroupPacked10";
+    case group_detail::GroupClass::Pairs10: return "GroupPairs";
     case group_detail::GroupClass::None: break;
   }
   return {};
@@ -49,6 +52,7 @@ constexpr std::string_view groupWriterName() {
 #if VARNO_VECTOR_TWINS
 
 #include "decode/vector_rows.h"
+#include "colour/group_pairs.h"
 
 namespace varno {
 
@@ -150,8 +154,9 @@ using GroupWriterFor = std::conditional_t<
             C == group_detail::GroupClass::Rgb10To32, Group10To32<kAlphaFrom<K, Code> == AlphaFrom::Stream>,
             std::conditional_t<
                 C == group_detail::GroupClass::Rgb10ToB64a, Group10ToB64a<kAlphaFrom<K, Code> == AlphaFrom::Stream>,
-                std::conditional_t<C == group_detail::GroupClass::Rgb10Packed,
-                                   GroupPacked10<group_detail::packedLow(Code)>, void>>>>>;
+                std::conditional_t<
+                    C == group_detail::GroupClass::Rgb10Packed, GroupPacked10<group_detail::packedLow(Code)>,
+                    std::conditional_t<C == group_detail::GroupClass::Pairs10, GroupPairs<K, Code>, void>>>>>>;
 
 // The layouts those stores rest on.
 static_assert(lineOrderFor<Kind::RGBA8bf, kVarnoPixel32>() == std::array<int8_t, 6>{3, 0, 1, 2, 4, 5});

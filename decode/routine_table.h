@@ -31,11 +31,11 @@ constexpr bool routeBuilt(const Route& r) {
   return false;
 }
 
-// The vector twins built so far: those of the built routes whose family has
-// turned them on too (a twin needs the group writer of its destination,
-// colour/group_writers.h). Only on SSE2 targets.
-constexpr bool twinBuilt(const Route& r) {
-  if (!kVectorTwinsBuilt || !r.twin || !routeBuilt(r)) return false;
+// The twins whose family has turned their group stores on (a twin needs the
+// group writer of its destination, colour/group_writers.h), whatever the
+// target.
+constexpr bool twinGroupsOn(const Route& r) {
+  if (!r.twin || !routeBuilt(r)) return false;
   switch (r.k().family) {
     case Family::RGB8: return true;
     case Family::RGB10: return true;
@@ -46,10 +46,19 @@ constexpr bool twinBuilt(const Route& r) {
       // bytes but are not faster than them yet; those twins go unit by unit.
       return r.kind == Kind::YCbCr8bv422 && r.d().code == kVarnoPixel2vuy;
     case Family::YCbCr8w422: return false;
-    case Family::YCbCr10_422: return false;
+    case Family::YCbCr10_422:
+      // Its rows are bound by the serial code look-ups (one per sample), which
+      // groups do not shorten: only the progressive 'v216' groups (whose
+      // scalar store is the family's costliest) are faster than unit by unit;
+      // into '2vuy', 'yuvs' and 'UYVY' they are slower, interlaced 'v216' no
+      // faster. 'v210' groups wait for the geometry of three pairs a block.
+      return r.progressive() && r.d().code == kVarnoPixelv216;
   }
   return false;
 }
+
+// The vector twins built with group stores: only on SSE2 targets.
+constexpr bool twinBuilt(const Route& r) { return kVectorTwinsBuilt && twinGroupsOn(r); }
 
 // The twins that answer: every twin of a built route on an SSE2 target. One
 // whose groups are not built (twinBuilt false) decodes its rows unit by unit,
