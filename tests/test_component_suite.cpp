@@ -812,4 +812,47 @@ TEST_F(ComponentSuite, BandCycleStatusTable) {
   }
 }
 
+// Many frames at once on worker threads, as wide as the component's pool
+// begins: into a 16-bit destination, whose need alone would fit the inline
+// area, the frames' own line buffers take pool slots side by side, and
+// every picture is still its family entry's.
+TEST_F(ComponentSuite, WideFramesInFlightOnWorkerThreads) {
+  constexpr int kHeight = 2, kFrames = 6;
+  for (const Component& comp : kComponents) {
+    const KindCase& k = comp.kinds.back();
+    const OSType dest = k.kind == Kind::YCbCr8bw422 ? k.dest : fourcc("2vuy");
+    SCOPED_TRACE(testing::Message() << comp.name << " " << varno::kindInfo(k.kind).tag);
+    const int width = comp.poolWidth;
+    vp::HostSettings s;
+    s.entry = comp.entry;
+    s.width = int16_t(width);
+    s.height = kHeight;
+    s.streamFormat = codeOf(k.kind);
+    s.destination = dest;
+    s.rowBytes = int32_t(varno::storedRowBytes(varno::kDests[size_t(varno::destIndex(written(dest)))], width));
+    s.threads = 3;
+    s.inFlight = 4;
+    vp::HostDriver host(s);
+    ASSERT_EQ(host.start(), 0);
+    std::vector<std::vector<uint8_t>> frames;
+    for (int i = 0; i < kFrames; ++i) frames.push_back(frameOf(k.kind, Scan::Progressive, width, kHeight + i));
+    const auto results = host.decode(frames);
+    ASSERT_EQ(results.size(), frames.size());
+    std::vector<uint8_t> line(size_t(1) << 16);
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const vp::HostFrameResult& r = results[i];
+      EXPECT_EQ(r.beginBand, 0);
+      EXPECT_EQ(r.drawBand, 0);
+      std::vector<uint8_t> want(r.picture.size());
+      int32_t word = 0;
+      uint32_t bit = 0;
+      const varno::EntryCall call{written(dest), width, kHeight, host.rowBytes(), want.data(), 0, &word, &bit,
+                                  frames[i].data(), frames[i].size(), 0, line.data()};
+      EXPECT_EQ(varno::runEntry(comp.decodeEntry, call), 0);
+      EXPECT_EQ(r.picture, want) << "frame " << i;
+    }
+    EXPECT_EQ(record(host.instance())->poolInUseMask.load(), 0u) << "every slot released";
+  }
+}
+
 }  // namespace
