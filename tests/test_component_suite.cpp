@@ -348,6 +348,21 @@ TEST_F(ComponentSuite, GetCodecInfoCopiesTheComponentsOwnRecord) {
   }
 }
 
+// Initialize declares the component's own per-frame record, inline line
+// buffer and alignment room included, whatever the pointer width.
+TEST_F(ComponentSuite, InitializeDeclaresTheComponentsOwnRecord) {
+  for (const Component& comp : kComponents) {
+    vp::ComponentInstance ci = open(comp.entry);
+    vp::ImageSubCodecDecompressCapabilities cap{};
+    EXPECT_EQ(vp::callComponent(ci, vc::kInitializeSelect, &cap), 0);
+    EXPECT_EQ(cap.decompressRecordSize,
+              int32_t(sizeof(vc::FrameDecompressRecord)) + (comp.reduced ? 4108 : 16416) + 15)
+        << comp.name;
+    EXPECT_EQ(cap.canAsync, 1);
+    CloseComponent(ci);
+  }
+}
+
 // ---- Preflight --------------------------------------------------------------------
 
 struct Preflighted {
@@ -755,6 +770,9 @@ TEST_F(ComponentSuite, BandCycleStatusTable) {
       int32_t dataSize;
       int32_t begin;
       bool firstFrameOnly = false;  // the second frame has the first form
+      int32_t bufferSize = 0;       // frames through a data-loading procedure, in chunks of this
+      bool shortRows = false;       // rowBytes one less than a row
+      int32_t draw = 0;
     };
     std::vector<Case> cases;
     for (const KindCase& k : comp.kinds) {
@@ -766,6 +784,9 @@ TEST_F(ComponentSuite, BandCycleStatusTable) {
       cases.push_back({tag + " AD", k.kind, Scan::Progressive, k.dest, kAD, 0, -1, alt, true});
       cases.push_back({tag + " Zavi and AD, threads", k.kind, Scan::Progressive, k.dest, kBoth, 2, -1, alt, true});
       cases.push_back({tag + " 19 bytes", k.kind, Scan::Progressive, k.dest, {}, 0, 19, -19});
+      Case loaded{tag + " loaded", k.kind, Scan::Progressive, k.dest, {}, 2, -1, 0};
+      loaded.bufferSize = 7;
+      cases.push_back(loaded);
     }
     const Kind own = comp.kinds.front().kind;
     if (comp.foreign) cases.push_back({"another family's stream", *comp.foreign, Scan::Progressive,
@@ -774,6 +795,12 @@ TEST_F(ComponentSuite, BandCycleStatusTable) {
                                                                ? kYuvu
                                                                : fourcc("b48r");
     cases.push_back({"refused destination", own, Scan::Progressive, refused, {}, 0, -1, -8972});
+    if (!comp.reduced) {
+      Case v210{"'v210' rows too short", own, Scan::Progressive, fourcc("v210"), {}, 0, -1, 0};
+      v210.shortRows = true;
+      v210.draw = -2034;
+      cases.push_back(v210);
+    }
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << comp.name << ": " << c.name);
       vp::HostSettings s;
@@ -783,7 +810,9 @@ TEST_F(ComponentSuite, BandCycleStatusTable) {
       s.streamFormat = codeOf(c.kind, c.scan);
       s.destination = c.dest;
       const int di = varno::destIndex(written(c.dest));
-      s.rowBytes = di >= 0 ? int32_t(varno::storedRowBytes(varno::kDests[size_t(di)], kWidth)) + 16 : 1024;
+      const int32_t row = di >= 0 ? int32_t(varno::storedRowBytes(varno::kDests[size_t(di)], kWidth)) : 1024;
+      s.rowBytes = c.shortRows ? row - 1 : row + 16;
+      s.bufferSize = c.bufferSize;
       s.threads = c.threads;
       s.inFlight = c.threads > 0 ? 2 : 1;
       s.dataSize = c.dataSize;
@@ -798,7 +827,8 @@ TEST_F(ComponentSuite, BandCycleStatusTable) {
         EXPECT_EQ(r.endBand, 0);
         EXPECT_EQ(r.beginBand, i > 0 && c.firstFrameOnly ? 0 : c.begin) << "frame " << i;
         if (r.beginBand != 0) continue;
-        EXPECT_EQ(r.drawBand, 0) << "frame " << i;
+        EXPECT_EQ(r.drawBand, c.draw) << "frame " << i;
+        if (c.draw != 0) continue;
         // The family's own entry, called directly, writes the same bytes.
         std::vector<uint8_t> want(r.picture.size()), line(size_t(1) << 16);
         int32_t word = 0;
