@@ -298,6 +298,15 @@ TEST_F(ComponentSuite, OpenFailureMatrix) {
       if (f.result != 0) {
         EXPECT_EQ(ci, nullptr);
         EXPECT_EQ(vp::callCount(Call::ComponentSetTarget), 0);
+        EXPECT_EQ(vp::callCount(Call::CloseComponent), 0) << "no delegate to close";
+        EXPECT_EQ(vp::callCount(Call::ICMGetPixelFormatInfo) > 0, pastVersion && !comp.reduced);
+        if (f.call == Call::Calloc) {
+          // Nothing else is asked of the platform, by Open or by the Close after it.
+          std::vector<Call> made;
+          for (const auto& r : vp::calls())
+            if (r.call != Call::CallComponentFunctionWithStorageProcInfo) made.push_back(r.call);
+          EXPECT_EQ(made, std::vector<Call>{Call::Calloc});
+        }
       } else {
         const vc::CodecInstance* s = record(ci);
         EXPECT_EQ(GetHandleSize(s->wantedPixelTypes), comp.reduced ? 16 : 512);
@@ -308,6 +317,7 @@ TEST_F(ComponentSuite, OpenFailureMatrix) {
       EXPECT_EQ(vp::liveInstances(), 0);
       EXPECT_EQ(vp::liveBlocks(), 0);
       EXPECT_EQ(vp::liveHandles(), 0);
+      EXPECT_EQ(vp::misuseCount(), 0);
     }
   }
 }
