@@ -74,6 +74,7 @@ struct TwinGeometry {
   bool leadsToBoundary;
   int tailReserve;  // units the groups always leave to the tail
 
+  constexpr bool operator==(const TwinGeometry&) const = default;
   constexpr int groupKindUnits() const { return groupUnits * kindUnitsPerUnit; }
 
   // Kind units produced one at a time before the first group of a row
@@ -115,6 +116,30 @@ inline constexpr TwinGeometry kPixelPairs8{2, 8, 4, 32, 4, false, 0};
 inline constexpr TwinGeometry kV210Pairs{1, 0, 3, 16, 0, false, 2};
 // 'v210' blocks of three pairs of a 4:4:4 kind's pixels, after a first block.
 inline constexpr TwinGeometry kV210PixelPairs{2, 0, 3, 16, 3, false, 0};
+
+// The class of a twin of stream kind k into destination d; groupBytes 0
+// where none is defined.
+constexpr TwinGeometry twinGeometryOf(Kind k, const DestInfo& d) {
+  const bool pairsIn = kindInfo(k).model == Model::YCbCr422;
+  switch (d.rowSize) {
+    case RowSize::Pixels:
+      if (pairsIn) break;
+      if (d.bits == 32) return kFourByteUnits;
+      if (d.bits == 64) return kEightByteUnits;
+      break;
+    case RowSize::Pairs:
+      if (d.bits == 4) return pairsIn ? kFourByteUnits : kPixelPairs;
+      if (d.bits == 8) return pairsIn ? kEightByteUnits : kPixelPairs8;
+      break;
+    case RowSize::V210: return pairsIn ? kV210Pairs : kV210PixelPairs;
+  }
+  return {};
+}
+static_assert([] {
+  for (const Route& r : kRoutes)
+    if (r.twin && twinGeometryOf(r.kind, r.d()).groupBytes == 0) return false;
+  return true;
+}(), "every twin's destination has a class");
 
 namespace geometry_detail {
 // The span [lead, lead + groups x group) in twin units of an n-unit row
@@ -578,6 +603,7 @@ struct GroupAsLine {
 template <int P, class W, class G>
 int32_t decodeTwin(const RoutineArgs& a) {
   constexpr Route p = kRoutes[P];
+  static_assert(G::kGeometry == twinGeometryOf(p.kind, p.d()), "the group writer of the destination's class");
   return decodeChecked<P, W, VectorRows<p.kind, p.scan, W, G>, true>(a);
 }
 
