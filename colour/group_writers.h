@@ -60,9 +60,9 @@ namespace varno {
 // holds R, G, B and a spare byte, so each pixel moves up one byte and takes
 // the call's alpha fill.
 struct GroupFillAlpha32 {
-  static constexpr int kUnitBytes = 4;
+  static constexpr TwinGeometry kGeometry = kFourByteUnits;
   template <class Elem, class Context>
-  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem>& g, const Context& c) {
+  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem, 4>& g, const Context& c) {
     static_assert(sizeof(Elem) == 1, "8-bit samples");
     const __m128i v = _mm_or_si128(_mm_slli_epi32(g.line[0], 8), _mm_set1_epi32(int32_t(c.fill)));
     _mm_store_si128(reinterpret_cast<__m128i*>(dest), v);
@@ -91,7 +91,7 @@ inline VARNO_INLINE __m128i swapBytes16(__m128i v) { return _mm_or_si128(_mm_sll
 // from the stream or the call's fill.
 template <bool StreamAlpha>
 struct Group10To32 {
-  static constexpr int kUnitBytes = 4;
+  static constexpr TwinGeometry kGeometry = kFourByteUnits;
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t>& g, const Context& c) {
     // Bytes R, G, B, alpha per pixel, R lowest.
@@ -105,7 +105,7 @@ struct Group10To32 {
 // the stream or the call's fill (at 10 bits).
 template <bool StreamAlpha>
 struct Group10ToB64a {
-  static constexpr int kUnitBytes = 8;
+  static constexpr TwinGeometry kGeometry = kEightByteUnits;
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t>& g, const Context& c) {
     for (int i = 0; i < 2; ++i) {
@@ -125,7 +125,7 @@ struct Group10ToB64a {
 // fields from bit Low (B) up.
 template <int Low>
 struct GroupPacked10 {
-  static constexpr int kUnitBytes = 4;
+  static constexpr TwinGeometry kGeometry = kFourByteUnits;
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t>& g, const Context&) {
     using group_detail::swapBytes16;
@@ -147,7 +147,7 @@ struct GroupPacked10 {
 // where none exists.
 template <Kind K, uint32_t Code, group_detail::GroupClass C = group_detail::groupClass<K, Code>()>
 using GroupWriterFor = std::conditional_t<
-    C == group_detail::GroupClass::AsLine, GroupAsLine<4>,
+    C == group_detail::GroupClass::AsLine, GroupAsLine<kFourByteUnits>,
     std::conditional_t<
         C == group_detail::GroupClass::FillAlpha32, GroupFillAlpha32,
         std::conditional_t<
