@@ -66,7 +66,7 @@ struct GroupPairs {
   // Bits from the working precision up to the slot's top.
   static constexpr int kUp = kLayout.fields[0].top - workingPrecision(Code, K).c0;
   static constexpr int kOrder = group_detail::pairShuffle(kLayout);
-  static constexpr int kUnitBytes = 4 * kLayout.wordBytes;
+  static constexpr TwinGeometry kGeometry = kLayout.wordBytes == 1 ? kFourByteUnits : kEightByteUnits;
 
   template <class Regs, class Context>
   static VARNO_INLINE void store(uint8_t* dest, const Regs& g, const Context&) {
@@ -114,9 +114,6 @@ inline VARNO_INLINE __m128i v210Block(__m128i pairs01, __m128i pair2) {
   const __m128i high30 = _mm_set_epi32(0x3FFFFFFF, 0, 0x3FFFFFFF, 0);
   return _mm_or_si128(_mm_and_si128(run, low30), _mm_and_si128(_mm_slli_epi64(run, 2), high30));
 }
-
-// A pair's unit register (lanes Y'0, Y'1, Cb, Cr) as pair words Y'0, Cb, Y'1, Cr.
-inline VARNO_INLINE __m128i pairWords(__m128i unit) { return _mm_shufflelo_epi16(unit, 0xD8); }
 }  // namespace group_detail
 
 // 'v210' from a 10-bit 4:2:2 stream: three pairs, one block.
@@ -124,14 +121,13 @@ template <Kind K>
 struct GroupV210 {
   static_assert(kindInfo(K).model == Model::YCbCr422 && sourceBits(K) == 10, "a 10-bit 4:2:2 stream");
   static_assert(group_detail::pairSampleShift<K, kVarnoPixelv210>() == 0, "samples stored as decoded");
-  static constexpr int kGroupUnits = 3;
-  static constexpr int kGroupBytes = 16;
+  static constexpr TwinGeometry kGeometry = kV210Pairs;
 
+  // From the line-buffer copy: pairs 0 and 1, then pair 2 in the low half.
   template <class Regs, class Context>
   static VARNO_INLINE void store(uint8_t* dest, const Regs& g, const Context&) {
-    using namespace group_detail;
-    const __m128i pairs01 = _mm_unpacklo_epi64(pairWords(g.unit[0]), pairWords(g.unit[1]));
-    _mm_store_si128(reinterpret_cast<__m128i*>(dest), v210Block(pairs01, pairWords(g.unit[2])));
+    static_assert(group_detail::pairWordsInLine<K, kVarnoPixelv210>(), "the line holds Y'0, Cb, Y'1, Cr");
+    _mm_store_si128(reinterpret_cast<__m128i*>(dest), group_detail::v210Block(g.line[0], g.line[1]));
   }
 };
 

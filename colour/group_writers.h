@@ -13,7 +13,7 @@
 namespace varno {
 
 namespace group_detail {
-enum class GroupClass : uint8_t { None, AsLine, FillAlpha32, Rgb10To32, Rgb10ToB64a, Rgb10Packed, Pairs10 };
+enum class GroupClass : uint8_t { None, AsLine, FillAlpha32, Rgb10To32, Rgb10ToB64a, Rgb10Packed, Pairs10, V210Pairs10 };
 template <Kind K, uint32_t Code>
 constexpr GroupClass groupClass() {
   const bool fourBytes = storedRowBytes(destOf(Code), destOf(Code).rowSize == RowSize::Pixels ? 1 : 2) == 4;
@@ -26,8 +26,10 @@ constexpr GroupClass groupClass() {
     if (Code == kVarnoPixelb64a) return GroupClass::Rgb10ToB64a;
     if (Code == kVarnoPixelF10k || Code == kVarnoPixelF210) return GroupClass::Rgb10Packed;
   }
-  if (kindInfo(K).model == Model::YCbCr422 && sourceBits(K) == 10 && layoutOf(Code).packing == Packing::Pair)
-    return GroupClass::Pairs10;
+  if (kindInfo(K).model == Model::YCbCr422 && sourceBits(K) == 10) {
+    if (layoutOf(Code).packing == Packing::Pair) return GroupClass::Pairs10;
+    if (layoutOf(Code).packing == Packing::V210) return GroupClass::V210Pairs10;
+  }
   return GroupClass::None;
 }
 }  // namespace group_detail
@@ -42,6 +44,7 @@ constexpr std::string_view groupWriterName() {
     case group_detail::GroupClass::Rgb10ToB64a: return "Group10ToB64a";
     case group_detail::GroupClass::Rgb10Packed: return "GroupPacked10";
     case group_detail::GroupClass::Pairs10: return "GroupPairs";
+    case group_detail::GroupClass::V210Pairs10: return "GroupV210";
     case group_detail::GroupClass::None: break;
   }
   return {};
@@ -156,7 +159,9 @@ using GroupWriterFor = std::conditional_t<
                 C == group_detail::GroupClass::Rgb10ToB64a, Group10ToB64a<kAlphaFrom<K, Code> == AlphaFrom::Stream>,
                 std::conditional_t<
                     C == group_detail::GroupClass::Rgb10Packed, GroupPacked10<group_detail::packedLow(Code)>,
-                    std::conditional_t<C == group_detail::GroupClass::Pairs10, GroupPairs<K, Code>, void>>>>>>;
+                    std::conditional_t<
+                        C == group_detail::GroupClass::Pairs10, GroupPairs<K, Code>,
+                        std::conditional_t<C == group_detail::GroupClass::V210Pairs10, GroupV210<K>, void>>>>>>>;
 
 // The layouts those stores rest on.
 static_assert(lineOrderFor<Kind::RGBA8bf, kVarnoPixel32>() == std::array<int8_t, 6>{3, 0, 1, 2, 4, 5});

@@ -47,12 +47,12 @@ constexpr bool twinGroupsOn(const Route& r) {
       return r.kind == Kind::YCbCr8bv422 && r.d().code == kVarnoPixel2vuy;
     case Family::YCbCr8w422: return false;
     case Family::YCbCr10_422:
-      // Its rows are bound by the serial code look-ups (one per sample), which
-      // groups do not shorten: only the progressive 'v216' groups (whose
-      // scalar store is the family's costliest) are faster than unit by unit;
-      // into '2vuy', 'yuvs' and 'UYVY' they are slower, interlaced 'v216' no
-      // faster. 'v210' groups wait for the geometry of three pairs a block.
-      return r.progressive() && r.d().code == kVarnoPixelv216;
+      // Its rows are bound by the serial code look-ups (one per sample),
+      // which groups do not shorten: only the progressive groups into 'v216'
+      // and 'v210', whose scalar stores are the family's costliest, are
+      // faster than unit by unit; into '2vuy', 'yuvs' and 'UYVY', and in
+      // interlaced rows, they are not.
+      return r.progressive() && (r.d().code == kVarnoPixelv216 || r.d().code == kVarnoPixelv210);
   }
   return false;
 }

@@ -95,21 +95,14 @@ TEST(GroupV210, BlockIsTheScalarWritersWords) {
   }
 }
 
-// The store takes the pairs in lanes Y'0, Y'1, Cb, Cr, one per register.
-TEST(GroupV210, StoresUnitRegisters) {
-  struct Units {
-    __m128i unit[3];
-  };
+// The store takes the group as the line-buffer copy holds it.
+TEST(GroupV210, StoresTheLineCopy) {
   for (uint32_t seed = 1; seed <= 20; ++seed) {
     const std::vector<PairWords> pairs = samplePairs(seed, 3);
     const Row want = scalarBytes<Kind::YCbCrA10bv4224, kVarnoPixelv210>(pairs);
     alignas(16) Row got;
     got.fill(0xA5);
-    Units g;
-    for (int u = 0; u < 3; ++u) {
-      const PairWords& p = pairs[size_t(u)];
-      g.unit[u] = _mm_setr_epi16(int16_t(p[0]), int16_t(p[2]), int16_t(p[1]), int16_t(p[3]), 0, 0, 0, 0);
-    }
+    const LineRegs g{{pairRegister(pairs[0], pairs[1]), pairRegister(pairs[2], {0, 0, 0, 0})}};
     GroupV210<Kind::YCbCrA10bv4224>::store(got.data(), g, 0);
     EXPECT_EQ(got, want) << "seed " << seed;
   }
