@@ -39,7 +39,8 @@ constexpr bool twinBuilt(const Route& r) {
   switch (r.k().family) {
     case Family::RGB8: return true;
     case Family::RGB10: return true;
-    case Family::YCbCr8_444: return false;
+    case Family::YCbCr8_444:
+      return r.d().code == kVarnoPixelv408 || r.d().code == kVarnoPixelr408;
     case Family::YCbCr10_444: return false;
     case Family::YCbCr8v422:
       // The family's other ten twins' groups leave their scalar routines'

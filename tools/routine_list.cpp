@@ -12,6 +12,7 @@
 #include "colour/group_writers.h"
 #include "colour/writers.h"
 #include "decode/formats.h"
+#include "decode/routine_table.h"
 
 namespace varno {
 namespace {
@@ -34,7 +35,8 @@ void printRoute() {
   std::printf("%-4d %-36s %-15s %s %-6s %-28s scalar\n", R, kRoutineNames[R].c_str(), r.k().tag.data(),
               r.progressive() ? "p" : "i", dest.c_str(), writer.data());
   if constexpr (r.twin) {
-    constexpr std::string_view group = groupWriterName<r.kind, code>();
+    // A twin whose groups are not turned on runs unit by unit.
+    constexpr std::string_view group = twinBuilt(r) ? groupWriterName<r.kind, code>() : std::string_view{};
     const std::string composition = std::string(writer) + "+" + (group.empty() ? "(none)" : std::string(group));
     std::printf("%-4d %-36s %-15s %s %-6s %-28s twin\n", R, kTwinNames[R].c_str(), r.k().tag.data(),
                 r.progressive() ? "p" : "i", dest.c_str(), composition.c_str());

@@ -244,6 +244,8 @@ TwinComparison compareWithScalar(std::string_view twinName, const TwinSampling& 
   };
   for (int width : kWidths)
     for (int offset = 0; offset < 16 && out.mismatch.empty(); ++offset) one(width, offset);
+  for (int width = 1; width <= sampling.everyWidthUpTo; ++width)
+    for (int offset = 0; offset < 16 && out.mismatch.empty(); ++offset) one(width, offset);
   for (int i = 0; i < sampling.extraCalls && out.mismatch.empty(); ++i)
     one(kWidths[pick() % std::size(kWidths)], int(pick() % 16));
   return out;
