@@ -40,7 +40,10 @@ constexpr bool twinBuilt(const Route& r) {
     case Family::RGB8: return true;
     case Family::RGB10: return true;
     case Family::YCbCr8_444:
-      return r.d().code == kVarnoPixelv408 || r.d().code == kVarnoPixelr408;
+      // Kind v without alpha into 'v408' masks each group's alpha byte before
+      // the fill and is no faster than its scalar routine: unit by unit. The
+      // pair destinations wait for the 4:4:4 pair geometry.
+      return r.d().code == kVarnoPixelr408 || (r.d().code == kVarnoPixelv408 && r.kind == Kind::YCbCrA8bv4444);
     case Family::YCbCr10_444: return false;
     case Family::YCbCr8v422:
       // The family's other ten twins' groups leave their scalar routines'
