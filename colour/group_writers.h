@@ -74,9 +74,9 @@ constexpr int alphaByte(uint32_t code) {
 template <int AlphaByte>
 struct GroupFillAlpha {
   static_assert(AlphaByte == 0 || AlphaByte == 3, "alpha first or last");
-  static constexpr int kUnitBytes = 4;
+  static constexpr TwinGeometry kGeometry = kFourByteUnits;
   template <class Elem, class Context>
-  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem>& g, const Context& c) {
+  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem, 4>& g, const Context& c) {
     static_assert(sizeof(Elem) == 1, "8-bit samples");
     const __m128i v = AlphaByte == 0 ? _mm_slli_epi32(g.line[0], 8)
                                      : _mm_and_si128(g.line[0], _mm_set1_epi32(0x00FFFFFF));
@@ -114,15 +114,14 @@ constexpr int pairPosition(uint32_t code, int arg) {
 
 template <Kind K, uint32_t Code>
 struct GroupPixelsToPairs {
-  static constexpr int kUnitBytes = 4;   // one pair
-  static constexpr int kGroupPixels = 8;  // kind units per group
+  static constexpr TwinGeometry kGeometry = kPixelPairs;
   static_assert(kindInfo(K).model == Model::YCbCr444 && sourceBits(K) == 8);
   static_assert(layoutOf(Code).packing == Packing::Pair && layoutOf(Code).wordBytes == 1);
   static_assert(group_detail::lumaAsStored<K, Code>(), "luma as the scalar writer converts it");
   static_assert(convertYCbCrChroma<K, Code>(200) == 200, "chroma at the stream's precision");
 
-  template <class Regs, class Context>
-  static VARNO_INLINE void store(uint8_t* dest, const Regs& g, const Context&) {
+  template <class Context>
+  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint8_t, 8>& g, const Context&) {
     __m128i b = _mm_packus_epi16(pairs(g.prev, g.unit[0], g.unit[1], g.unit[2], g.unit[3]),
                                  pairs(g.unit[3], g.unit[4], g.unit[5], g.unit[6], g.unit[7]));
     if constexpr (isKindU(K)) {
@@ -204,7 +203,7 @@ inline VARNO_INLINE __m128i swapBytes16(__m128i v) { return _mm_or_si128(_mm_sll
 // from the stream or the call's fill.
 template <bool StreamAlpha>
 struct Group10To32 {
-  static constexpr int kUnitBytes = 4;
+  static constexpr TwinGeometry kGeometry = kFourByteUnits;
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t>& g, const Context& c) {
     // Bytes R, G, B, alpha per pixel, R lowest.
@@ -218,7 +217,7 @@ struct Group10To32 {
 // the stream or the call's fill (at 10 bits).
 template <bool StreamAlpha>
 struct Group10ToB64a {
-  static constexpr int kUnitBytes = 8;
+  static constexpr TwinGeometry kGeometry = kEightByteUnits;
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t>& g, const Context& c) {
     for (int i = 0; i < 2; ++i) {
@@ -238,7 +237,7 @@ struct Group10ToB64a {
 // fields from bit Low (B) up.
 template <int Low>
 struct GroupPacked10 {
-  static constexpr int kUnitBytes = 4;
+  static constexpr TwinGeometry kGeometry = kFourByteUnits;
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t>& g, const Context&) {
     using group_detail::swapBytes16;
@@ -260,7 +259,7 @@ struct GroupPacked10 {
 // where none exists.
 template <Kind K, uint32_t Code, group_detail::GroupClass C = group_detail::groupClass<K, Code>()>
 using GroupWriterFor = std::conditional_t<
-    C == group_detail::GroupClass::AsLine, GroupAsLine<4>,
+    C == group_detail::GroupClass::AsLine, GroupAsLine<kFourByteUnits>,
     std::conditional_t<
         C == group_detail::GroupClass::FillAlpha, GroupFillAlpha<group_detail::alphaByte(Code)>,
         std::conditional_t<C == group_detail::GroupClass::PixelsToPairs8, GroupPixelsToPairs<K, Code>,

@@ -52,7 +52,7 @@ TEST(VectorTwins, YCbCr8_444TwinsAtEveryWidth) {
 #if VARNO_VECTOR_TWINS
 
 template <Scan S>
-using Rows2vuy = VectorRows<Kind::YCbCr8bv422, S, WriterFor<Kind::YCbCr8bv422, kVarnoPixel2vuy>, GroupAsLine<4>>;
+using Rows2vuy = VectorRows<Kind::YCbCr8bv422, S, WriterFor<Kind::YCbCr8bv422, kVarnoPixel2vuy>, GroupAsLine<kFourByteUnits>>;
 
 RoutineArgs argsAt(uintptr_t base) {
   RoutineArgs a{};
@@ -115,10 +115,6 @@ void expectPairsOfTheScalarWriter(std::mt19937& rng) {
   using W = WriterFor<K, Code>;
   using G = GroupWriterFor<K, Code>;
   static_assert(!std::is_void_v<G>);
-  struct Regs {
-    __m128i unit[8];
-    __m128i prev;
-  };
   const uint32_t edges[] = {0, 1, 2, 127, 128, 237, 238, 239, 240, 253, 254, 255};
   auto sample = [&] { return rng() % 3 ? rng() % 256 : edges[rng() % std::size(edges)]; };
   for (int t = 0; t < 300; ++t) {
@@ -134,7 +130,7 @@ void expectPairsOfTheScalarWriter(std::mt19937& rng) {
       auto other = [&] { return int16_t(rng() % 256); };
       return _mm_setr_epi16(int16_t(p.y), int16_t(p.cb), int16_t(p.cr), other(), other(), other(), other(), other());
     };
-    Regs g;
+    GroupRegs<uint8_t, 8> g{};
     g.prev = lanes(px[1]);
     for (int u = 0; u < 8; ++u) g.unit[u] = lanes(px[2 + u]);
     alignas(16) uint8_t out[16];
