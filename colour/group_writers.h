@@ -3,7 +3,9 @@
 // destination) beside the scalar writer of colour/writers.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <type_traits>
 
@@ -13,14 +15,17 @@
 namespace varno {
 
 namespace group_detail {
-enum class GroupClass : uint8_t { None, AsLine, FillAlpha32, Rgb10To32, Rgb10ToB64a, Rgb10Packed, Pairs10, V210Pairs10 };
+enum class GroupClass : uint8_t {
+  None, AsLine, FillAlpha, PixelsToPairs8, Rgb10To32, Rgb10ToB64a, Rgb10Packed, Pairs10, V210Pairs10
+};
 template <Kind K, uint32_t Code>
 constexpr GroupClass groupClass() {
   const bool fourBytes = storedRowBytes(destOf(Code), destOf(Code).rowSize == RowSize::Pixels ? 1 : 2) == 4;
-  if (fourBytes && storesSamplesUnchanged<K, Code>() && kAlphaFrom<K, Code> != AlphaFrom::Fill)
-    return GroupClass::AsLine;
-  if (Code == kVarnoPixel32 && isRgbKind(K) && sourceBits(K) == 8 && kAlphaFrom<K, Code> == AlphaFrom::Fill)
-    return GroupClass::FillAlpha32;
+  if (fourBytes && storesSamplesUnchanged<K, Code>())
+    return kAlphaFrom<K, Code> == AlphaFrom::Fill ? GroupClass::FillAlpha : GroupClass::AsLine;
+  if (kindInfo(K).model == Model::YCbCr444 && sourceBits(K) == 8 && layoutOf(Code).packing == Packing::Pair &&
+      layoutOf(Code).wordBytes == 1)
+    return GroupClass::PixelsToPairs8;
   if (isRgbKind(K) && sourceBits(K) == 10) {
     if (Code == kVarnoPixel32) return GroupClass::Rgb10To32;
     if (Code == kVarnoPixelb64a) return GroupClass::Rgb10ToB64a;
@@ -39,7 +44,8 @@ template <Kind K, uint32_t Code>
 constexpr std::string_view groupWriterName() {
   switch (group_detail::groupClass<K, Code>()) {
     case group_detail::GroupClass::AsLine: return "GroupAsLine";
-    case group_detail::GroupClass::FillAlpha32: return "GroupFillAlpha32";
+    case group_detail::GroupClass::FillAlpha: return "GroupFillAlpha";
+    case group_detail::GroupClass::PixelsToPairs8: return "GroupPixelsToPairs";
     case group_detail::GroupClass::Rgb10To32: return "Group10To32";
     case group_detail::GroupClass::Rgb10ToB64a: return "Group10ToB64a";
     case group_detail::GroupClass::Rgb10Packed: return "GroupPacked10";
@@ -59,16 +65,128 @@ constexpr std::string_view groupWriterName() {
 
 namespace varno {
 
-// 32 (A, R, G, B bytes) from an RGB stream without alpha: the line buffer
-// holds R, G, B and a spare byte, so each pixel moves up one byte and takes
-// the call's alpha fill.
-struct GroupFillAlpha32 {
+namespace group_detail {
+// The byte of a 4-byte pixel that holds its alpha.
+constexpr int alphaByte(uint32_t code) {
+  const Layout& l = layoutOf(code);
+  for (int i = 0; i < l.count; ++i)
+    if (l.fields[i].arg == 3) return i;
+  return -1;
+}
+}  // namespace group_detail
+
+// A 4-byte pixel of unchanged 8-bit samples whose alpha slot takes the
+// call's fill (32 from RGB, 'v408' from kind v, 'r408' from kind u, without
+// stream alpha): the line buffer holds the three samples in the
+// destination's order and a spare byte, so the samples from the alpha byte
+// on move up one byte, and the fill takes the alpha byte.
+template <int AlphaByte>
+struct GroupFillAlpha {
+  static_assert(AlphaByte == 0 || AlphaByte == 3, "alpha first or last");
   static constexpr TwinGeometry kGeometry = kFourByteUnits;
   template <class Elem, class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem, 4>& g, const Context& c) {
     static_assert(sizeof(Elem) == 1, "8-bit samples");
-    const __m128i v = _mm_or_si128(_mm_slli_epi32(g.line[0], 8), _mm_set1_epi32(int32_t(c.fill)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(dest), v);
+    const __m128i v = AlphaByte == 0 ? _mm_slli_epi32(g.line[0], 8)
+                                     : _mm_and_si128(g.line[0], _mm_set1_epi32(0x00FFFFFF));
+    const __m128i fill = _mm_set1_epi32(int32_t(uint32_t(c.fill) << (8 * AlphaByte)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(dest), _mm_or_si128(v, fill));
+  }
+};
+
+// '2vuy', 'yuvs' and 'UYVY' from 8-bit 4:4:4 pixels: a group is 8 pixels,
+// 4 pairs, 16 bytes. Each pair takes its even pixel's luma, its odd pixel's
+// luma and the 1-2-1 filtered chroma of the pixel before it, its even and
+// its odd pixel (the group's first pair: the pixel before the group, prev).
+// The store receives every pixel in lanes Y', Cb, Cr (laneOf), each below 256.
+namespace group_detail {
+// Luma into the pair: kind u gains the black offset, saturating at 254; on
+// bytes that is an add of 17 and a subtract of 1, both saturating.
+constexpr uint32_t offsetLuma(uint32_t y) {
+  const uint32_t up = y + 17 > 255 ? 255 : y + 17;
+  return up - 1;
+}
+template <Kind K, uint32_t Code>
+constexpr bool lumaAsStored() {
+  for (uint32_t y = 0; y < 256; ++y)
+    if (convertYCbCrLuma<K, Code>(y) != (isKindU(K) ? offsetLuma(y) : y)) return false;
+  return true;
+}
+// The position of put() argument arg among a pair's four bytes.
+constexpr int pairPosition(uint32_t code, int arg) {
+  const Layout& l = layoutOf(code);
+  for (int i = 0; i < 4; ++i)
+    if (l.fields[i].arg == arg) return i;
+  return -1;
+}
+}  // namespace group_detail
+
+template <Kind K, uint32_t Code>
+struct GroupPixelsToPairs {
+  static constexpr TwinGeometry kGeometry = kPixelPairs;
+  static_assert(kindInfo(K).model == Model::YCbCr444 && sourceBits(K) == 8);
+  static_assert(layoutOf(Code).packing == Packing::Pair && layoutOf(Code).wordBytes == 1);
+  static_assert(group_detail::lumaAsStored<K, Code>(), "luma as the scalar writer converts it");
+  static_assert(convertYCbCrChroma<K, Code>(200) == 200, "chroma at the stream's precision");
+
+  template <class Context>
+  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint8_t, 8>& g, const Context&) {
+    __m128i b = _mm_packus_epi16(pairs(g.prev, g.unit[0], g.unit[1], g.unit[2], g.unit[3]),
+                                 pairs(g.unit[3], g.unit[4], g.unit[5], g.unit[6], g.unit[7]));
+    if constexpr (isKindU(K)) {
+      b = _mm_subs_epu8(_mm_adds_epu8(b, onLuma(17)), onLuma(1));
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(dest), b);
+  }
+
+ private:
+  static constexpr int kY = vector_detail::laneOf(Model::YCbCr444, 0);
+  static constexpr int kCb = vector_detail::laneOf(Model::YCbCr444, 1);
+  static constexpr int kCr = vector_detail::laneOf(Model::YCbCr444, 2);
+  // Byte (and, before packing, 16-bit lane) of each value in a pair.
+  static constexpr int kY0At = group_detail::pairPosition(Code, 0), kY1At = group_detail::pairPosition(Code, 2);
+  static constexpr int kCbAt = group_detail::pairPosition(Code, 1), kCrAt = group_detail::pairPosition(Code, 3);
+
+  // v in the lanes of every pair's bytes at `at`.
+  static constexpr std::array<int16_t, 8> onLanes(std::initializer_list<int> at, int16_t v) {
+    std::array<int16_t, 8> l{};
+    for (int i : at) l[size_t(i)] = l[size_t(i) + 4] = v;
+    return l;
+  }
+  // v in every pair's luma bytes.
+  static __m128i onLuma(uint8_t v) {
+    return _mm_set1_epi32(int32_t(uint32_t(v) << (8 * kY0At) | uint32_t(v) << (8 * kY1At)));
+  }
+  // Lane `from` of each 64-bit half moved to lane `to`, the half's other lanes cleared.
+  template <int From, int To>
+  static VARNO_INLINE __m128i moveLane(__m128i v) {
+    if constexpr (To > From) v = _mm_slli_epi64(v, 16 * (To - From));
+    else if constexpr (To < From) v = _mm_srli_epi64(v, 16 * (From - To));
+    if constexpr (To - From == 3 || From - To == 3) return v;
+    else {
+      constexpr std::array<int16_t, 8> kKeep = onLanes({To}, -1);
+      return _mm_and_si128(v, vector_detail::constant(kKeep));
+    }
+  }
+  // Two pairs in 16-bit lanes, in the destination's order, from the pixel
+  // before them and their even and odd pixels.
+  static VARNO_INLINE __m128i pairs(__m128i before, __m128i e0, __m128i o0, __m128i e1, __m128i o1) {
+    const __m128i e = _mm_unpacklo_epi64(e0, e1), o = _mm_unpacklo_epi64(o0, o1);
+    const __m128i p = _mm_unpacklo_epi64(before, o0);
+    const __m128i sum = _mm_add_epi16(_mm_add_epi16(p, o), _mm_add_epi16(_mm_add_epi16(e, e), _mm_set1_epi16(2)));
+    // The filtered Cb and Cr moved to their bytes.
+    constexpr int order = shuffleFor();
+    const __m128i c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_srli_epi16(sum, 2), order), order);
+    constexpr std::array<int16_t, 8> kChroma = onLanes({kCbAt, kCrAt}, -1);
+    return _mm_or_si128(_mm_and_si128(c, vector_detail::constant(kChroma)),
+                        _mm_or_si128(moveLane<kY, kY0At>(e), moveLane<kY, kY1At>(o)));
+  }
+  // The shuffle taking Cb and Cr from their lanes to their bytes' lanes.
+  static constexpr int shuffleFor() {
+    int from[4] = {0, 0, 0, 0};
+    from[kCbAt] = kCb;
+    from[kCrAt] = kCr;
+    return from[0] | from[1] << 2 | from[2] << 4 | from[3] << 6;
   }
 };
 
@@ -152,7 +270,8 @@ template <Kind K, uint32_t Code, group_detail::GroupClass C = group_detail::grou
 using GroupWriterFor = std::conditional_t<
     C == group_detail::GroupClass::AsLine, GroupAsLine<kFourByteUnits>,
     std::conditional_t<
-        C == group_detail::GroupClass::FillAlpha32, GroupFillAlpha32,
+        C == group_detail::GroupClass::FillAlpha, GroupFillAlpha<group_detail::alphaByte(Code)>,
+        std::conditional_t<C == group_detail::GroupClass::PixelsToPairs8, GroupPixelsToPairs<K, Code>,
         std::conditional_t<
             C == group_detail::GroupClass::Rgb10To32, Group10To32<kAlphaFrom<K, Code> == AlphaFrom::Stream>,
             std::conditional_t<
@@ -161,13 +280,21 @@ using GroupWriterFor = std::conditional_t<
                     C == group_detail::GroupClass::Rgb10Packed, GroupPacked10<group_detail::packedLow(Code)>,
                     std::conditional_t<
                         C == group_detail::GroupClass::Pairs10, GroupPairs<K, Code>,
-                        std::conditional_t<C == group_detail::GroupClass::V210Pairs10, GroupV210<K>, void>>>>>>>;
+                        std::conditional_t<C == group_detail::GroupClass::V210Pairs10, GroupV210<K>, void>>>>>>>>;
 
 // The layouts those stores rest on.
 static_assert(lineOrderFor<Kind::RGBA8bf, kVarnoPixel32>() == std::array<int8_t, 6>{3, 0, 1, 2, 4, 5});
 static_assert([] {
   using Row = RowShape<Kind::RGB8bf, Scan::Progressive, false, lineOrderFor<Kind::RGB8bf, kVarnoPixel32>()>;
   return Row::slot(0) == 0 && Row::slot(1) == 1 && Row::slot(2) == 2;  // R, G, B, spare
+}());
+// The three samples of a filled 4-byte pixel in slots 0 to 2, in the
+// destination's order.
+static_assert([] {
+  using V = RowShape<Kind::YCbCr8bv444, Scan::Progressive, false, lineOrderFor<Kind::YCbCr8bv444, kVarnoPixelv408>()>;
+  using R = RowShape<Kind::YCbCr8bu444, Scan::Progressive, false, lineOrderFor<Kind::YCbCr8bu444, kVarnoPixelr408>()>;
+  return V::slot(1) == 0 && V::slot(0) == 1 && V::slot(2) == 2 && R::slot(0) == 0 && R::slot(1) == 1 &&
+         R::slot(2) == 2;  // Cb Y' Cr spare; Y' Cb Cr spare
 }());
 static_assert(lineOrderFor<Kind::RGBA10bf, kVarnoPixelb64a>() == std::array<int8_t, 6>{0, 1, 2, 3, 4, 5},
               "10-bit lanes R, G, B, alpha");

@@ -63,7 +63,9 @@ constexpr bool storesSamplesUnchanged() {
   const ConversionClass c = conversionClassOf(Code);
   switch (kindInfo(K).model) {
     case Model::RGB: return c == ConversionClass::Rgb8;
-    case Model::YCbCr444: return !isKindU(K) && l.packing == Packing::Pixel && c == ConversionClass::YCbCr8;
+    // Kind u lacks luma's black offset, which 'r408' lacks too.
+    case Model::YCbCr444:
+      return l.packing == Packing::Pixel && c == (isKindU(K) ? ConversionClass::R408 : ConversionClass::YCbCr8);
     case Model::YCbCr422:
       return !isKindU(K) && l.packing == Packing::Pair && (c == ConversionClass::YCbCr8 || c == ConversionClass::Yuvu);
   }

@@ -39,7 +39,15 @@ constexpr bool twinGroupsOn(const Route& r) {
   switch (r.k().family) {
     case Family::RGB8: return true;
     case Family::RGB10: return true;
-    case Family::YCbCr8_444: return false;
+    case Family::YCbCr8_444:
+      // Kind v without alpha into 'v408' masks each group's alpha byte before
+      // the fill and is no faster than its scalar routine: unit by unit. Into
+      // the pair destinations only the interlaced kinds without alpha are
+      // faster in groups; the progressive twins and those skipping alpha
+      // codewords are not.
+      if (r.d().code == kVarnoPixel2vuy || r.d().code == kVarnoPixelyuvs || r.d().code == kVarnoPixelUYVY)
+        return !r.progressive() && !r.k().alpha;
+      return r.d().code == kVarnoPixelr408 || (r.d().code == kVarnoPixelv408 && r.kind == Kind::YCbCrA8bv4444);
     case Family::YCbCr10_444: return false;
     case Family::YCbCr8v422:
       // The family's other ten twins' groups leave their scalar routines'

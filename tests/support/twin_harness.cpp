@@ -239,6 +239,8 @@ TwinComparison compareWithScalar(int route, RoutineFn twin, std::string_view nam
   };
   for (int width : kWidths)
     for (int offset = 0; offset < 16 && out.mismatch.empty(); ++offset) one(width, offset);
+  for (int width = 1; width <= sampling.everyWidthUpTo; ++width)
+    for (int offset = 0; offset < 16 && out.mismatch.empty(); ++offset) one(width, offset);
   for (int i = 0; i < sampling.extraCalls && out.mismatch.empty(); ++i)
     one(kWidths[pick() % std::size(kWidths)], int(pick() % 16));
   return out;

@@ -26,6 +26,9 @@ struct TwinSampling {
   uint32_t seed = 1;
   // Calls beyond the one per (width, baseAddr offset) that every run makes.
   int extraCalls = 300;
+  // Also one call per (width, baseAddr offset) for every width from 1 to
+  // this (0: only the fixed widths).
+  int everyWidthUpTo = 0;
 };
 
 struct TwinComparison {
