@@ -13,7 +13,7 @@
 namespace varno {
 
 namespace group_detail {
-enum class GroupClass : uint8_t { None, AsLine, FillAlpha32, Bytes10, Rgb10ToB64a, Packed10 };
+enum class GroupClass : uint8_t { None, AsLine, FillAlpha32, Bytes10, Rgb10ToB64a, Packed10, Pairs444, V210From444 };
 
 // A 10-bit 4:4:4 Y'CbCr kind into Code: the writer keeps the top bits of
 // every sample (luma, chroma and a stream alpha each a plain shift), so a
@@ -51,6 +51,15 @@ constexpr GroupClass groupClass() {
       static_assert(keepsTopBits<K, Code>() && workingPrecision(Code, K).c0 == 8, "'v408' keeps the top bytes");
       return GroupClass::Bytes10;
     }
+    if constexpr (Code == kVarnoPixel2vuy || Code == kVarnoPixelyuvs || Code == kVarnoPixelUYVY ||
+                  Code == kVarnoPixelv216) {
+      static_assert(keepsTopBits<K, Code>(), "pairs of the samples' top bits");
+      return GroupClass::Pairs444;
+    }
+    if constexpr (Code == kVarnoPixelv210) {
+      static_assert(keepsTopBits<K, Code>() && workingPrecision(Code, K).c0 == 10, "'v210' keeps the samples");
+      return GroupClass::V210From444;
+    }
   }
   return GroupClass::None;
 }
@@ -65,6 +74,8 @@ constexpr std::string_view groupWriterName() {
     case group_detail::GroupClass::Bytes10: return "GroupBytes10";
     case group_detail::GroupClass::Rgb10ToB64a: return "Group10ToB64a";
     case group_detail::GroupClass::Packed10: return "GroupPacked10";
+    case group_detail::GroupClass::Pairs444: return "GroupPairs444";
+    case group_detail::GroupClass::V210From444: return "GroupV210From444";
     case group_detail::GroupClass::None: break;
   }
   return {};
@@ -75,6 +86,7 @@ constexpr std::string_view groupWriterName() {
 #if VARNO_VECTOR_TWINS
 
 #include "decode/vector_rows.h"
+#include "colour/group_writers_pairs.h"
 
 namespace varno {
 
@@ -82,9 +94,9 @@ namespace varno {
 // holds R, G, B and a spare byte, so each pixel moves up one byte and takes
 // the call's alpha fill.
 struct GroupFillAlpha32 {
-  static constexpr int kUnitBytes = 4;
+  static constexpr TwinGeometry kGeometry = kFourByteUnits;
   template <class Elem, class Context>
-  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem>& g, const Context& c) {
+  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem, 4>& g, const Context& c) {
     static_assert(sizeof(Elem) == 1, "8-bit samples");
     const __m128i v = _mm_or_si128(_mm_slli_epi32(g.line[0], 8), _mm_set1_epi32(int32_t(c.fill)));
     _mm_store_si128(reinterpret_cast<__m128i*>(dest), v);
@@ -105,7 +117,7 @@ inline VARNO_INLINE __m128i swapBytes16(__m128i v) { return _mm_or_si128(_mm_sll
 // from the stream or the call's fill.
 template <uint32_t Code, bool StreamAlpha>
 struct GroupBytes10 {
-  static constexpr int kUnitBytes = 4;
+  static constexpr TwinGeometry kGeometry = kFourByteUnits;
   static constexpr Layout L = layoutOf(Code);
   static_assert(L.packing == Packing::Pixel && L.wordBytes == 1 && L.count == 4);
   // The lane of each byte, as a shuffle of four lanes.
@@ -143,7 +155,7 @@ struct GroupBytes10 {
 // the stream or the call's fill (at 10 bits).
 template <bool StreamAlpha>
 struct Group10ToB64a {
-  static constexpr int kUnitBytes = 8;
+  static constexpr TwinGeometry kGeometry = kEightByteUnits;
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t>& g, const Context& c) {
     for (int i = 0; i < 2; ++i) {
@@ -164,7 +176,7 @@ struct Group10ToB64a {
 // other, each then moved to its field.
 template <uint32_t Code>
 struct GroupPacked10 {
-  static constexpr int kUnitBytes = 4;
+  static constexpr TwinGeometry kGeometry = kFourByteUnits;
   static constexpr Layout L = layoutOf(Code);
   static_assert(L.packing == Packing::Packed && L.wordBytes == 4 && L.count == 3);
   static constexpr int lsbOf(int lane) {
@@ -203,14 +215,19 @@ struct GroupPacked10 {
 // where none exists.
 template <Kind K, uint32_t Code, group_detail::GroupClass C = group_detail::groupClass<K, Code>()>
 using GroupWriterFor = std::conditional_t<
-    C == group_detail::GroupClass::AsLine, GroupAsLine<4>,
+    C == group_detail::GroupClass::AsLine, GroupAsLine<kFourByteUnits>,
     std::conditional_t<
         C == group_detail::GroupClass::FillAlpha32, GroupFillAlpha32,
         std::conditional_t<
             C == group_detail::GroupClass::Bytes10, GroupBytes10<Code, kAlphaFrom<K, Code> == AlphaFrom::Stream>,
             std::conditional_t<
                 C == group_detail::GroupClass::Rgb10ToB64a, Group10ToB64a<kAlphaFrom<K, Code> == AlphaFrom::Stream>,
-                std::conditional_t<C == group_detail::GroupClass::Packed10, GroupPacked10<Code>, void>>>>>;
+                std::conditional_t<
+                    C == group_detail::GroupClass::Packed10, GroupPacked10<Code>,
+                    std::conditional_t<C == group_detail::GroupClass::Pairs444,
+                                       GroupPairs444<Code, workingPrecision(Code, K)>,
+                                       std::conditional_t<C == group_detail::GroupClass::V210From444,
+                                                          GroupV210From444, void>>>>>>>;
 
 // The layouts those stores rest on.
 static_assert(lineOrderFor<Kind::RGBA8bf, kVarnoPixel32>() == std::array<int8_t, 6>{3, 0, 1, 2, 4, 5});

@@ -3,9 +3,10 @@
 // the 1-2-1 filter of the pixels' chroma, the left neighbour of the group's
 // first pair being the pixel just before the group.
 //
-// A store takes its group as registers of two pixels each (lanes Y', Cb, Cr
-// and a spare lane, which may hold anything and is never read; 10-bit
-// samples) and the pixel before the group in the low four lanes of `prev`.
+// A store takes its group's pixels from the line-buffer copy, two pixels a
+// register (lanes Y', Cb, Cr and a spare lane, which may hold anything and is
+// never read; 10-bit samples), and the pixel before the group from `prev`.
+// Included from colour/group_writers.h.
 #pragma once
 
 #include "decode/routine.h"
@@ -18,7 +19,7 @@
 
 #include "colour/convert_common.h"
 #include "colour/layouts.h"
-#include "decode/row_core.h"
+#include "decode/vector_rows.h"
 
 namespace varno {
 
@@ -31,6 +32,10 @@ namespace group_detail {
 struct PairSums {
   __m128i y, sum;
 };
+
+// The filter this gathering serves (the 1-2-1 sum, rounded).
+static_assert(filterPairChroma(1023, 1023, 1023) == 1023 && filterPairChroma(100, 200, 300) == 200 &&
+              filterPairChroma(0, 1, 0) == 1 && filterPairChroma(1, 0, 0) == 0 && filterPairChroma(1, 0, 1) == 1);
 
 template <bool CrFirst>
 inline VARNO_INLINE PairSums gatherPairs(const __m128i (&px)[4], __m128i prev) {
@@ -76,11 +81,10 @@ struct GroupPairs444 {
                 "chroma and luma slots alternate, Y'0 first");
   static_assert(P.c0 == P.c1 && P.c1 == P.c2 && P.c0 <= 10);
   static constexpr int kTop = L.fields[0].top;
-  static constexpr int kPixels = 8;
-  static constexpr int kGroupBytes = 4 * 4 * L.wordBytes;
+  static constexpr TwinGeometry kGeometry = L.wordBytes == 1 ? kPixelPairs : kPixelPairs8;
 
-  template <class Regs, class Context>
-  static VARNO_INLINE void store(uint8_t* dest, const Regs& g, const Context&) {
+  template <class Context>
+  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t, 8>& g, const Context&) {
     const __m128i px[4] = {g.line[0], g.line[1], g.line[2], g.line[3]};
     const group_detail::PairSums s = group_detail::gatherPairs<kCrFirst>(px, g.prev);
     // The filtered chroma (S + 2) >> 2, then cut from 10 bits to P; each cut
@@ -109,12 +113,11 @@ struct GroupPairs444 {
 // at 20 as the value << 4); those at bit 10 are placed as the value << 2 in
 // the word's low lane of a second register, which moves up one byte.
 struct GroupV210From444 {
-  static constexpr int kPixels = 6;
-  static constexpr int kGroupBytes = 16;
+  static constexpr TwinGeometry kGeometry = kV210PixelPairs;
   static_assert(layoutOf(kVarnoPixelv210).packing == Packing::V210);
 
-  template <class Regs, class Context>
-  static VARNO_INLINE void store(uint8_t* dest, const Regs& g, const Context&) {
+  template <class Context>
+  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t, 6>& g, const Context&) {
     const __m128i px[4] = {g.line[0], g.line[1], g.line[2], g.line[2]};
     const group_detail::PairSums s = group_detail::gatherPairs<false>(px, g.prev);
     // c: Cb0 Cr0 Cb1 Cr1 Cb2 Cr2, y: Y'0 to Y'5.

@@ -250,6 +250,13 @@ class PixelPairs {
     store_.finish();
   }
 
+  // Goes on with a new pair after a pixel of chroma (cb, cr) that was not
+  // put here.
+  void resume(uint32_t cb, uint32_t cr) {
+    prevCb_ = cb, prevCr_ = cr;
+    first_ = odd_ = false;
+  }
+
  private:
   S store_;
   uint32_t y0_ = 0, cb0_ = 0, cr0_ = 0;  // the even pixel of the pair begun

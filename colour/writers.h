@@ -260,16 +260,16 @@ struct PixelsToPairs {
 
   PixelsToPairs(uint8_t* row, const Context& w) : pairs(row), weights(w) {}
   void put(const Unit& p) {
-    using writer_detail::sample;
-    const auto& [s0, s1, s2, a] = p;
-    if constexpr (isRgbKind(K)) {
-      const typename Values::Slots v = Values::pixel(sample(s0), sample(s1), sample(s2), weights);
-      pairs.put(v.c0, v.c1, v.c2);
-    } else {
-      pairs.put(convertYCbCrLuma<K, Code>(sample(s0)), sample(s1), sample(s2));
-    }
+    const typename Values::Slots v = values(p);
+    pairs.put(v.c0, v.c1, v.c2);
   }
   void finish() { pairs.finish(); }
+  // Goes on at a pair boundary after pixel p, which another writer stored (a
+  // vector twin's groups): the next pair's chroma filter takes p's chroma.
+  void resume(const Unit& p) {
+    const typename Values::Slots v = values(p);
+    pairs.resume(v.c1, v.c2);
+  }
 
   static constexpr auto kFilter = [] {
     if constexpr (isRgbKind(K)) return filterPairChroma;
@@ -277,6 +277,15 @@ struct PixelsToPairs {
   }();
   PixelPairs<StoreFor<Code, K>, kFilter> pairs;
   writer_detail::Held<Context> weights;
+
+ private:
+  // Luma and chroma as the pairs take them.
+  typename Values::Slots values(const Unit& p) const {
+    using writer_detail::sample;
+    const auto& [s0, s1, s2, a] = p;
+    if constexpr (isRgbKind(K)) return Values::pixel(sample(s0), sample(s1), sample(s2), weights);
+    else return {convertYCbCrLuma<K, Code>(sample(s0)), sample(s1), sample(s2)};
+  }
 };
 
 // 4:2:2 pairs into a 4:2:2 destination: every pair as a pair, each sample

@@ -78,38 +78,18 @@ constexpr KindLists kLists[] = {
 };
 static_assert(validLists(kLists));
 
-constexpr int32_t kListHandleBytes = 512;
-
 }  // namespace
 
-const ComponentDescriptor kAnyCodec = {
-    .kinds = kAllKinds,
-    .alternativeSignature = true,
-    .codecInfoId = 21280,
-    .version = 0x280,
-    .lists = kLists,
-    .listHandleBytes = kListHandleBytes,
-    .preferredSizeFormat = 0,
-    .inlineLineBufferBytes = 16416,
-    .inlineAreaBytes = 16416,
-    .decodeEntry = Entry::Any,
-    .features = {.hostPolicy = true,
-                 .registersPixelFormats = true,
-                 .videoStandard = true,
-                 .listConditions = true,
-                 .listLengthLimit = true},
-};
+const ComponentDescriptor kAnyCodec = fullComponent(kAllKinds, true, 21280, kLists, Entry::Any);
 
 uint32_t AnyCodecDestinationList(uint32_t streamFormat, HostMode mode, int32_t highAccuracy,
                                  int32_t crossModelFormats, uint32_t* list) {
   return writeDestinationList(kLists, streamFormat, mode, highAccuracy != 0, crossModelFormats != 0, list,
-                              kListHandleBytes / 4);
+                              uint32_t(kAnyCodec.listHandleBytes / 4));
 }
 
 }  // namespace varno::component
 
 VARNO_DEFINE_COMPONENT_HANDLERS(AnyCodec, kAnyCodec)
 
-extern "C" VARNO_API int32_t Qd_(VarnoComponentParameters* params, VarnoHandle storage) {
-  return varno::component::dispatchRequest(varno::component::AnyCodecDispatchTable, params, storage);
-}
+VARNO_DEFINE_COMPONENT_ENTRY(AnyCodec, Qd_)

@@ -35,6 +35,29 @@ struct ComponentDescriptor {
   ComponentFeatures features;
 };
 
+// A component with every feature: a 512-byte list handle, the list's first
+// entry for the preferred pixel size, a 16416-byte inline line buffer and
+// version 0x280. The generic and the family components but 'w' are these.
+constexpr ComponentDescriptor fullComponent(std::span<const Kind> kinds, bool alternativeSignature,
+                                            int16_t codecInfoId, std::span<const KindLists> lists,
+                                            Entry decodeEntry) {
+  return {.kinds = kinds,
+          .alternativeSignature = alternativeSignature,
+          .codecInfoId = codecInfoId,
+          .version = 0x280,
+          .lists = lists,
+          .listHandleBytes = 512,
+          .preferredSizeFormat = 0,
+          .inlineLineBufferBytes = 16416,
+          .inlineAreaBytes = 16416,
+          .decodeEntry = decodeEntry,
+          .features = {.hostPolicy = true,
+                       .registersPixelFormats = true,
+                       .videoStandard = true,
+                       .listConditions = true,
+                       .listLengthLimit = true}};
+}
+
 // The pool need of a component at a width: the largest line buffer of its
 // kinds.
 uint32_t lineBufferPoolNeed(const ComponentDescriptor& d, uint32_t width);

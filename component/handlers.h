@@ -154,3 +154,11 @@ ComponentResult ReserveLineBufferPool(CodecInstance* s, uint32_t need);
     return canDoSelector(DispatchTableOf<k##Prefix##Handlers>::kTable, s, selector);                  \
   }                                                                                                   \
   }
+
+// A component's exported entry, over the dispatch table of its handlers.
+// Use at global scope after VARNO_DEFINE_COMPONENT_HANDLERS, with
+// varno/components.h included.
+#define VARNO_DEFINE_COMPONENT_ENTRY(Prefix, name)                                                    \
+  extern "C" VARNO_API int32_t name(VarnoComponentParameters* params, VarnoHandle storage) {          \
+    return varno::component::dispatchRequest(varno::component::Prefix##DispatchTable, params, storage); \
+  }

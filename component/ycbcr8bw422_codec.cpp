@@ -38,6 +38,4 @@ const ComponentDescriptor kYCbCr8bw422Codec = {
 
 VARNO_DEFINE_COMPONENT_HANDLERS(YCbCr8bw422Codec, kYCbCr8bw422Codec)
 
-extern "C" VARNO_API int32_t Qd6(VarnoComponentParameters* params, VarnoHandle storage) {
-  return varno::component::dispatchRequest(varno::component::YCbCr8bw422CodecDispatchTable, params, storage);
-}
+VARNO_DEFINE_COMPONENT_ENTRY(YCbCr8bw422Codec, Qd6)

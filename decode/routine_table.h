@@ -40,10 +40,7 @@ constexpr bool twinBuilt(const Route& r) {
     case Family::RGB8: return true;
     case Family::RGB10: return true;
     case Family::YCbCr8_444: return false;
-    case Family::YCbCr10_444:
-      // Group stores so far for the destinations of 4-byte pixels; the
-      // family's other twins go unit by unit.
-      return r.d().code == kVarnoPixelv410 || r.d().code == kVarnoPixelv408;
+    case Family::YCbCr10_444: return true;
     case Family::YCbCr8v422:
       // The family's other ten twins' groups leave their scalar routines'
       // bytes but are not faster than them yet; those twins go unit by unit.

@@ -40,7 +40,9 @@
 //                                      upLeft carry the row state in and out
 //                                      (as this decoder keeps them), seed (null
 //                                      unless unit 0 is among them) receives
-//                                      unit 0, and w is left at unit `end`.
+//                                      unit 0, and w is left at unit `end`
+//                                      (a writer of pixel pairs resumed after
+//                                      the pixel before it: w.resume(unit)).
 #pragma once
 
 #include <array>
@@ -167,6 +169,23 @@ struct RowShape {
   }
 };
 
+namespace core_detail {
+// A unit's record from its samples in stream order (signed samples back from
+// their inverted top bit); samples not kept stay zero.
+template <class Shape>
+VARNO_INLINE inline auto unitFrom(const uint32_t (&v)[Shape::N]) {
+  using Unit = typename UnitOf<Shape::R.model>::type;
+  Unit u{};
+  forEach<Shape::N>([&]<int s>() VARNO_INLINE {
+    if constexpr (Shape::kept(s)) {
+      constexpr uint32_t flip = Shape::R.s[s].offsetBinary ? 1u << (Shape::R.bits - 1) : 0;
+      u.*Fields<Unit>::m[Shape::R.s[s].field] = int32_t(v[s] ^ flip);
+    }
+  });
+  return u;
+}
+}  // namespace core_detail
+
 // Decodes `height` rows after the argument check passed with `pending` (0 or
 // a warning), writing each through W, and hands back the read position.
 // Results: pending, 3 for a line buffer too small for a row (before any row),
@@ -177,7 +196,6 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
                    const char* name) {
   using namespace core_detail;
   using Shape = RowShape<K, S, W::kAlpha, lineOrderOf<W>()>;
-  using Unit = typename UnitOf<Shape::R.model>::type;
   using Elem = typename Shape::Elem;
   constexpr int N = Shape::N;
   constexpr uint32_t kMask = Shape::kMask;
@@ -245,16 +263,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       if constexpr (Shape::kept(s)) e[Shape::slot(s)] = Elem(v[s]);
     });
   };
-  auto emit = [&](W& w, const Samples& v) VARNO_INLINE {
-    Unit u{};
-    forEach<N>([&]<int s>() VARNO_INLINE {
-      if constexpr (Shape::kept(s)) {
-        constexpr uint32_t flip = Shape::R.s[s].offsetBinary ? 1u << (Shape::R.bits - 1) : 0;
-        u.*Fields<Unit>::m[Shape::R.s[s].field] = int32_t(v[s] ^ flip);
-      }
-    });
-    w.put(u);
-  };
+  auto emit = [&](W& w, const Samples& v) VARNO_INLINE { w.put(unitFrom<Shape>(v)); };
   // One coded unit: each sample's codeword, reconstructed as prediction plus
   // residual (with the RGB chain) mod 2^n as soon as it is read. pred<s>(cur)
   // gives the prediction of sample s from the samples so far, or with

@@ -4,33 +4,45 @@
 // routine (but for the twin's own checker warnings).
 //
 // A row the policy takes is split into a lead-in (units one at a time until
-// the destination reaches a 16-byte boundary), groups of four units, and a
-// tail (units one at a time). Rows of 15 units or fewer, raw rows and the
-// first row of a progressive frame stay unit by unit. Entropy decoding stays
-// scalar and in stream order: the residuals of the next group are decoded
-// before the current group is reconstructed, so the two overlap.
+// the destination reaches a 16-byte boundary), groups, and a tail (units one
+// at a time). Rows of 15 twin units or fewer, raw rows and the first row of a
+// progressive frame stay unit by unit. Entropy decoding stays scalar and in
+// stream order: the residuals of the next group are decoded before the
+// current group is reconstructed, so the two overlap.
 //
-// Reconstruction works on one unit per register, a sample per 16-bit lane
-// (laneOf: pixels in field order; a pair as Y0 Y1 Cb Cr A0 A1, so that the
-// left neighbour of every sample lies in the lane it swaps with). Progressive
-// rows predict from the row above, which the twin keeps in the line buffer
-// in the scalar layout (4 slots per unit, in the writer's line order), placed
-// so that its groups fall on 16-byte boundaries where the destination's do.
+// Where units lie on a row is the destination class's (TwinGeometry): a twin
+// unit is a pixel or a pair, and a pair of a 4:4:4 kind is two kind units
+// (the decoder's units); a group is 4 twin units (16 or 32 bytes) or, in
+// 'v210', 3 pairs in one 16-byte block; the lead-in is what brings the row
+// to a 16-byte boundary, a whole group where every group needs the pixel to
+// its left; the tail is what is left, with whatever the groups always leave
+// to it.
+//
+// Reconstruction works on one kind unit per register, a sample per 16-bit
+// lane (laneOf: pixels in field order; a pair as Y0 Y1 Cb Cr A0 A1, so that
+// the left neighbour of every sample lies in the lane it swaps with).
+// Progressive rows predict from the row above, which the twin keeps in the
+// line buffer in the scalar layout (4 slots per kind unit, in the writer's
+// line order), placed so that its groups fall on 16-byte boundaries where the
+// destination's do (or, where a group's copy is not a whole number of 16-byte
+// blocks, its units on 8-byte boundaries, each moved in an 8-byte access).
 //
 // What a family supplies per (kind, destination) is a group writer G:
-//   static constexpr int kUnitBytes;          destination bytes per unit (4 or 8)
-//   static void store(uint8_t* dest, const GroupRegs<Elem>&, const W::Context&);
-//                                             writes the group's units at the
+//   static constexpr TwinGeometry kGeometry;  the destination class's row
+//                                             geometry (kFourByteUnits, ...)
+//   static void store(uint8_t* dest, const GroupRegs<Elem, Units>&, const W::Context&);
+//                                             writes one group at the
 //                                             16-byte aligned dest
-// GroupRegs gives each unit's samples in lanes (unit[u], lanes by laneOf) and
-// the group packed as the line buffer holds it (line[], the kept samples of
-// each unit in the writer's line order; bytes for 8-bit kinds, 16-bit words
-// for 10-bit ones), which is the destination itself where the writer stores
-// the samples unchanged.
+// GroupRegs gives the group's kind units in lanes (unit[u], lanes by laneOf),
+// the kind unit just before the group (prev), and the group packed as the
+// line buffer holds it (line[], the kept samples of each kind unit in the
+// writer's line order; bytes for 8-bit kinds, 16-bit words for 10-bit ones),
+// which is the destination itself where the writer stores the samples
+// unchanged.
 //
 // Fallback: a row is produced unit by unit whenever its groups could not be
-// stored with aligned 16-byte accesses: a row start that is not a multiple of
-// the unit size, and in progressive frames a row whose groups would not share
+// stored with aligned 16-byte accesses: a row start the class gives no
+// lead-in for, and in progressive frames a row whose groups would not share
 // the line buffer's alignment (|rowBytes| not a multiple of 16) or a line
 // buffer too small to shift its rows to that alignment (the whole frame then
 // keeps the scalar placement). Such rows leave the same bytes, only slower.
@@ -48,6 +60,141 @@
 #include "decode/row_core.h"
 
 namespace varno {
+
+// The row geometry of a destination class. Counts are twin units (a pixel,
+// or a pair in the pair destinations) unless they say kind units.
+struct TwinGeometry {
+  int kindUnitsPerUnit;  // 1, or 2 where a 4:4:4 kind's pixels form pairs
+  int unitBytes;         // destination bytes per twin unit; 0 where units share words ('v210')
+  int groupUnits;        // twin units per group
+  int groupBytes;        // destination bytes per group
+  int alignedLead;       // lead-in of a row that starts on a 16-byte boundary
+  // Another row start that is a multiple of unitBytes leads in to the next
+  // 16-byte boundary; false: such rows go unit by unit.
+  bool leadsToBoundary;
+  int tailReserve;  // units the groups always leave to the tail
+
+  constexpr bool operator==(const TwinGeometry&) const = default;
+  constexpr int groupKindUnits() const { return groupUnits * kindUnitsPerUnit; }
+
+  // Kind units produced one at a time before the first group of a row
+  // starting at rowStart, or -1 where no group can be stored aligned.
+  constexpr int leadIn(uintptr_t rowStart) const {
+    const int mis = int(rowStart & 15);
+    if (mis == 0) return alignedLead * kindUnitsPerUnit;
+    if (!leadsToBoundary || mis % unitBytes) return -1;
+    return (16 - mis) / unitBytes * kindUnitsPerUnit;
+  }
+
+  // Groups of a row of `units` kind units after a lead-in of `lead`: the
+  // whole twin units left (a 4:4:4 kind's last pixel of an odd width, a pair
+  // of one pixel, stays in the tail), less the tail reserve.
+  constexpr uint32_t groups(uint32_t units, uint32_t lead) const {
+    const uint32_t whole = (units - lead) / uint32_t(kindUnitsPerUnit);
+    return whole > uint32_t(tailReserve) ? (whole - uint32_t(tailReserve)) / uint32_t(groupUnits) : 0;
+  }
+
+  // Destination bytes of a lead-in of `lead` kind units.
+  constexpr uint32_t leadBytes(uint32_t lead) const {
+    const uint32_t u = lead / uint32_t(kindUnitsPerUnit);
+    return u / uint32_t(groupUnits) * uint32_t(groupBytes) + u % uint32_t(groupUnits) * uint32_t(unitBytes);
+  }
+};
+
+// The destination classes.
+// Pixels of 4 bytes (32, 'v408', 'r408', 'F10k', 'F210', 'v410'), and pairs of
+// a 4:2:2 kind in '2vuy', 'yuvs', 'UYVY'.
+inline constexpr TwinGeometry kFourByteUnits{1, 4, 4, 16, 0, true, 0};
+// Pixels of 8 bytes ('b64a'), and pairs of a 4:2:2 kind in 'v216'.
+inline constexpr TwinGeometry kEightByteUnits{1, 8, 4, 32, 0, true, 0};
+// Pairs of a 4:4:4 kind's pixels in '2vuy', 'yuvs', 'UYVY': the chroma filter
+// of every pair takes the pixel to its left, so the lead-in is never empty.
+inline constexpr TwinGeometry kPixelPairs{2, 4, 4, 16, 4, true, 0};
+// Pairs of a 4:4:4 kind's pixels in 'v216'.
+inline constexpr TwinGeometry kPixelPairs8{2, 8, 4, 32, 4, false, 0};
+// 'v210' blocks of three pairs of a 4:2:2 kind; the groups leave 2 to 4 pairs.
+inline constexpr TwinGeometry kV210Pairs{1, 0, 3, 16, 0, false, 2};
+// 'v210' blocks of three pairs of a 4:4:4 kind's pixels, after a first block.
+inline constexpr TwinGeometry kV210PixelPairs{2, 0, 3, 16, 3, false, 0};
+
+// The class of a twin of stream kind k into destination d; groupBytes 0
+// where none is defined.
+constexpr TwinGeometry twinGeometryOf(Kind k, const DestInfo& d) {
+  const bool pairsIn = kindInfo(k).model == Model::YCbCr422;
+  switch (d.rowSize) {
+    case RowSize::Pixels:
+      if (pairsIn) break;
+      if (d.bits == 32) return kFourByteUnits;
+      if (d.bits == 64) return kEightByteUnits;
+      break;
+    case RowSize::Pairs:
+      if (d.bits == 4) return pairsIn ? kFourByteUnits : kPixelPairs;
+      if (d.bits == 8) return pairsIn ? kEightByteUnits : kPixelPairs8;
+      break;
+    case RowSize::V210: return pairsIn ? kV210Pairs : kV210PixelPairs;
+  }
+  return {};
+}
+static_assert([] {
+  for (const Route& r : kRoutes)
+    if (r.twin && twinGeometryOf(r.kind, r.d()).groupBytes == 0) return false;
+  return true;
+}(), "every twin's destination has a class");
+
+namespace geometry_detail {
+// The span [lead, lead + groups x group) in twin units of an n-unit row
+// (n pixels, or n whole pairs) at rowStart.
+constexpr bool rowIs(const TwinGeometry& g, uint32_t n, uintptr_t rowStart, int lead, uint32_t groups) {
+  const uint32_t units = n * uint32_t(g.kindUnitsPerUnit);
+  const int l = g.leadIn(rowStart);
+  if (lead < 0) return l < 0;
+  return l == lead * g.kindUnitsPerUnit && g.groups(units, uint32_t(l)) == groups;
+}
+// Every group of every row start the class leads in from lies on a 16-byte
+// boundary, and the tails of n = 16 to 63 units stay within [lo, hi].
+constexpr bool aligned(const TwinGeometry& g, int tailLo, int tailHi) {
+  if (g.groupBytes % 16 || (g.unitBytes && g.groupBytes != g.groupUnits * g.unitBytes)) return false;
+  for (uintptr_t start = 0x1000; start < 0x1010; ++start) {
+    const int lead = g.leadIn(start);
+    if (lead < 0) continue;
+    if ((start + g.leadBytes(uint32_t(lead))) % 16) return false;
+    for (uint32_t n = 16; n < 64; ++n) {
+      const uint32_t units = n * uint32_t(g.kindUnitsPerUnit);
+      const int tail = int(n) - lead / g.kindUnitsPerUnit - int(g.groups(units, uint32_t(lead))) * g.groupUnits;
+      if (tail < tailLo || tail > tailHi) return false;
+    }
+  }
+  return true;
+}
+}  // namespace geometry_detail
+
+// The table of the classes: lead-ins at each row start, groups and tails.
+static_assert(geometry_detail::rowIs(kFourByteUnits, 16, 0x1000, 0, 4) &&
+              geometry_detail::rowIs(kFourByteUnits, 16, 0x1004, 3, 3) &&
+              geometry_detail::rowIs(kFourByteUnits, 17, 0x1008, 2, 3) &&
+              geometry_detail::rowIs(kFourByteUnits, 16, 0x1002, -1, 0) &&
+              geometry_detail::aligned(kFourByteUnits, 0, 3));
+static_assert(geometry_detail::rowIs(kEightByteUnits, 16, 0x1000, 0, 4) &&
+              geometry_detail::rowIs(kEightByteUnits, 16, 0x1008, 1, 3) &&
+              geometry_detail::rowIs(kEightByteUnits, 16, 0x1004, -1, 0) &&
+              geometry_detail::aligned(kEightByteUnits, 0, 3));
+static_assert(geometry_detail::rowIs(kPixelPairs, 16, 0x1000, 4, 3) &&
+              geometry_detail::rowIs(kPixelPairs, 16, 0x1004, 3, 3) &&
+              geometry_detail::rowIs(kPixelPairs, 16, 0x100C, 1, 3) &&
+              geometry_detail::rowIs(kPixelPairs, 16, 0x1002, -1, 0) &&
+              geometry_detail::aligned(kPixelPairs, 0, 3));
+static_assert(kPixelPairs.groups(31, 8) == 2, "31 pixels: the one-pixel pair stays in the tail");
+static_assert(geometry_detail::rowIs(kPixelPairs8, 16, 0x1000, 4, 3) &&
+              geometry_detail::rowIs(kPixelPairs8, 16, 0x1008, -1, 0) &&
+              geometry_detail::aligned(kPixelPairs8, 0, 3));
+static_assert(geometry_detail::rowIs(kV210Pairs, 16, 0x1000, 0, 4) &&
+              geometry_detail::rowIs(kV210Pairs, 17, 0x1000, 0, 5) &&
+              geometry_detail::rowIs(kV210Pairs, 16, 0x1004, -1, 0) &&
+              geometry_detail::aligned(kV210Pairs, 2, 4));
+static_assert(geometry_detail::rowIs(kV210PixelPairs, 16, 0x1000, 3, 4) &&
+              geometry_detail::rowIs(kV210PixelPairs, 18, 0x1000, 3, 5) &&
+              geometry_detail::rowIs(kV210PixelPairs, 16, 0x1008, -1, 0) &&
+              geometry_detail::aligned(kV210PixelPairs, 0, 2));
 
 namespace vector_detail {
 
@@ -148,12 +295,19 @@ inline VARNO_INLINE __m128i threeLPlus(__m128i l, __m128i k) {
 
 }  // namespace vector_detail
 
-// One group as the group writer sees it.
-template <class Elem>
+// One group as the group writer sees it: Units kind units.
+template <class Elem, int Units = 4>
 struct GroupRegs {
-  static constexpr int kLineRegs = sizeof(Elem);  // 16 bytes per 4 units of 4 slots
-  __m128i unit[4];
-  __m128i line[kLineRegs];
+  static constexpr int kUnits = Units;
+  // The group's line-buffer copy: 4 slots per kind unit.
+  static constexpr int kLineBytes = Units * 4 * int(sizeof(Elem));
+  static constexpr int kLineRegs = (kLineBytes + 15) / 16;
+  __m128i unit[Units];
+  // The kind unit before the group: every sample a later one predicts from
+  // (a pair's Y'0 lane is zero); before a group at the row start, the row's
+  // start values.
+  __m128i prev;
+  __m128i line[kLineRegs];  // the last one half used where kLineBytes is not a multiple of 16
 };
 
 template <Kind K, Scan S, class W, class G>
@@ -164,24 +318,28 @@ class VectorRows {
   using Elem = typename Shape::Elem;
   using Samples = uint32_t[Shape::N];
 
+  static constexpr TwinGeometry kGeo = G::kGeometry;
   static constexpr bool kEnabled = true;
   static constexpr int32_t kOutputRangeResult = outputRangeResult(K, true);
-  static constexpr uint32_t kUnitBytes = G::kUnitBytes;
-  static constexpr uint32_t kGroupUnits = 4;
+  static constexpr int kGroupUnits = kGeo.groupKindUnits();
+  using Regs = GroupRegs<Elem, kGroupUnits>;
   static constexpr uint32_t kLineUnitBytes = Shape::kSlots * sizeof(Elem);
-  // Rows of this many units or fewer stay unit by unit.
+  // The group's line-buffer copy in whole 16-byte blocks, or each unit in 8
+  // bytes of its own.
+  static constexpr bool kLineBlocks = Regs::kLineBytes % 16 == 0;
+  static_assert(kLineBlocks || kLineUnitBytes == 8, "a line copy in 16-byte blocks or 8-byte units");
+  // Rows of this many twin units or fewer stay unit by unit.
   static constexpr uint32_t kMaxScalarUnits = 15;
-  static_assert(kUnitBytes == 4 || kUnitBytes == 8);
+  // A twin unit of two kind units: pixels of a 4:4:4 kind in pairs, whose
+  // writer carries the pixel before them.
+  static_assert(kGeo.kindUnitsPerUnit == 1 || Shape::R.model != Model::YCbCr422);
 
   VectorRows(const RoutineArgs& a, uint32_t units)
       : units_(units), base_(reinterpret_cast<uintptr_t>(a.baseAddr)) {}
 
-  // Units produced one at a time before a group starts on a 16-byte boundary,
-  // or -1 where no group can (a start that is not a multiple of the unit).
-  static int leadIn(uintptr_t rowStart) {
-    if (rowStart % kUnitBytes) return -1;
-    return int(((0 - rowStart) & 15) / kUnitBytes);
-  }
+  // Kind units produced one at a time before a group starts on a 16-byte
+  // boundary, or -1 where no group can.
+  static int leadIn(uintptr_t rowStart) { return kGeo.leadIn(rowStart); }
 
   // The line buffer's rows start where the groups of every row whose groups
   // share baseAddr's position modulo 16 meet 16-byte boundaries there too, if
@@ -196,14 +354,16 @@ class VectorRows {
     return reinterpret_cast<Elem*>(lineBuffer + offset);
   }
 
-  // The units of coded row r the groups produce.
+  // The kind units of coded row r the groups produce.
   VectorSpan span(uintptr_t rowStart, uint32_t r) const {
-    if (units_ <= kMaxScalarUnits) return {};
+    const uint32_t per = uint32_t(kGeo.kindUnitsPerUnit);
+    if ((units_ + per - 1) / per <= kMaxScalarUnits) return {};
     const int lead = leadIn(rowStart);
     if (lead < 0) return {};
     if constexpr (Shape::kProgressive)
       if (r == 0 || lead != lead_) return {};
-    const uint32_t groups = (units_ - uint32_t(lead)) / kGroupUnits;
+    const uint32_t groups = kGeo.groups(units_, uint32_t(lead));
+    if (groups == 0) return {};
     return {uint32_t(lead), uint32_t(lead) + groups * kGroupUnits};
   }
 
@@ -213,6 +373,7 @@ class VectorRows {
                            Samples* seed) const {
     using namespace vector_detail;
     constexpr int N = Shape::N;
+    constexpr int U = kGroupUnits;
     // One unit's residuals in its lanes, straight from registers (a store
     // and a wider load would stall on the failed store forwarding).
     auto decodeUnit = [&]() VARNO_INLINE {
@@ -226,16 +387,18 @@ class VectorRows {
     };
 
     // Row state into lanes: L and C of the samples whose left neighbour lies
-    // in the previous unit.
-    alignas(16) uint16_t in[2][8] = {};
+    // in the previous unit, and that unit as far as it is known.
+    alignas(16) uint16_t in[3][8] = {};
     core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
         in[0][Lanes::lane(s)] = uint16_t(left[s]);
         in[1][Lanes::lane(s)] = uint16_t(upLeft[s]);
+        in[2][laneOf(Shape::R.model, Shape::R.s[Shape::R.s[s].left].field)] = uint16_t(left[s]);
       }
     });
     __m128i L = _mm_load_si128(reinterpret_cast<const __m128i*>(in[0]));
     __m128i C = _mm_load_si128(reinterpret_cast<const __m128i*>(in[1]));
+    __m128i prev = _mm_load_si128(reinterpret_cast<const __m128i*>(in[2]));
 
     const __m128i mask = _mm_set1_epi16(int16_t(Shape::kMask));
     // Pairs: L holds the previous unit's Y1 in both linked lanes (Y0's left
@@ -249,14 +412,14 @@ class VectorRows {
     auto fromSource = [](__m128i v) VARNO_INLINE { return _mm_shufflelo_epi16(v, 0xE0); };
     auto fromInUnit = [](__m128i v) VARNO_INLINE { return _mm_shufflelo_epi16(v, 0xE5); };
 
-    uint8_t* dest = reinterpret_cast<uint8_t*>(rowStart) + span.lead * kUnitBytes;
+    uint8_t* dest = reinterpret_cast<uint8_t*>(rowStart) + kGeo.leadBytes(span.lead);
     // Interlaced rows have no line buffer (null): never offset it.
     Elem* lineAt = Shape::kProgressive ? line + size_t(span.lead) * Shape::kSlots : nullptr;
-    const uint32_t groups = (span.end - span.lead) / kGroupUnits;
-    GroupRegs<Elem> g;
-    __m128i A[kGroupUnits] = {};
-    __m128i res[kGroupUnits], next[kGroupUnits] = {};
-    for (uint32_t u = 0; u < kGroupUnits; ++u) res[u] = decodeUnit();
+    const uint32_t groups = (span.end - span.lead) / U;
+    Regs g;
+    __m128i A[U] = {};
+    __m128i res[U], next[U] = {};
+    for (int u = 0; u < U; ++u) res[u] = decodeUnit();
     if constexpr (Lanes::kPairs) {
       L = fromSource(L);
       C = fromSource(C);
@@ -268,7 +431,7 @@ class VectorRows {
       // steps of this one, so the serial entropy decoding and the serial
       // reconstruction overlap within a short window.
       const bool ahead = k + 1 < groups;
-      core_detail::forEach<kGroupUnits>([&]<int u>() VARNO_INLINE {
+      core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
         if (ahead) next[u] = decodeUnit();
         const __m128i r = res[u];
         __m128i cur;
@@ -317,21 +480,21 @@ class VectorRows {
         }
         g.unit[u] = cur;
       });
-      for (uint32_t u = 0; u < kGroupUnits; ++u) res[u] = next[u];
+      for (int u = 0; u < U; ++u) res[u] = next[u];
       if (k == 0 && seed) toSamples(g.unit[0], *seed);
+      g.prev = prev;
+      prev = g.unit[U - 1];
       packLine(g);
-      if constexpr (Shape::kProgressive)
-        for (int i = 0; i < GroupRegs<Elem>::kLineRegs; ++i)
-          _mm_store_si128(reinterpret_cast<__m128i*>(lineAt) + i, g.line[i]);
+      if constexpr (Shape::kProgressive) storeLine(lineAt, g);
       G::store(dest, g, ctx);
-      dest += kGroupUnits * kUnitBytes;
-      if constexpr (Shape::kProgressive) lineAt += kGroupUnits * Shape::kSlots;
+      dest += kGeo.groupBytes;
+      if constexpr (Shape::kProgressive) lineAt += U * Shape::kSlots;
     }
 
     // Row state out: the last unit, and (progressive) the row above it.
     alignas(16) uint16_t out[2][8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(out[0]), g.unit[kGroupUnits - 1]);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out[1]), A[kGroupUnits - 1]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out[0]), g.unit[U - 1]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out[1]), A[U - 1]);
     core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
         constexpr int from = laneOf(Shape::R.model, Shape::R.s[Shape::R.s[s].left].field);
@@ -339,7 +502,22 @@ class VectorRows {
         if constexpr (Gradient) upLeft[s] = out[1][from];
       }
     });
-    w = W(reinterpret_cast<uint8_t*>(rowStart) + span.end * kUnitBytes, ctx);
+    w = W(dest, ctx);
+    // The writer of a pair of pixels takes the pixel before it, which the
+    // groups stored.
+    if constexpr (kGeo.kindUnitsPerUnit == 2) {
+      Samples last;
+      toSamples(g.unit[U - 1], last);
+      w.resume(core_detail::unitFrom<Shape>(last));
+    }
+  }
+
+  // A kind unit's record from its lanes (test group writers store through
+  // the scalar writer).
+  static auto unitOf(__m128i v) {
+    Samples s{};
+    toSamples(v, s);
+    return core_detail::unitFrom<Shape>(s);
   }
 
  private:
@@ -351,33 +529,54 @@ class VectorRows {
     });
   }
 
-  // The four units above a group, from the line buffer's aligned slots.
+  // The units above a group, from the line buffer's aligned slots.
   static VARNO_INLINE void loadAbove(const Elem* at, __m128i (&A)[kGroupUnits]) {
     const __m128i* p = reinterpret_cast<const __m128i*>(at);
-    __m128i v[4];
-    if constexpr (sizeof(Elem) == 1) {
-      const __m128i b = _mm_load_si128(p), zero = _mm_setzero_si128();
-      v[0] = _mm_unpacklo_epi8(b, zero);
-      v[2] = _mm_unpackhi_epi8(b, zero);
+    __m128i v[kGroupUnits];
+    if constexpr (!kLineBlocks) {
+      for (int u = 0; u < kGroupUnits; ++u) v[u] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + 4 * u));
+    } else if constexpr (sizeof(Elem) == 1) {
+      const __m128i zero = _mm_setzero_si128();
+      for (int i = 0; i < kGroupUnits / 4; ++i) {
+        const __m128i b = _mm_load_si128(p + i);
+        v[4 * i] = _mm_unpacklo_epi8(b, zero);
+        v[4 * i + 2] = _mm_unpackhi_epi8(b, zero);
+        v[4 * i + 1] = _mm_unpackhi_epi64(v[4 * i], v[4 * i]);
+        v[4 * i + 3] = _mm_unpackhi_epi64(v[4 * i + 2], v[4 * i + 2]);
+      }
     } else {
-      v[0] = _mm_load_si128(p);
-      v[2] = _mm_load_si128(p + 1);
+      for (int i = 0; i < kGroupUnits / 2; ++i) {
+        v[2 * i] = _mm_load_si128(p + i);
+        v[2 * i + 1] = _mm_unpackhi_epi64(v[2 * i], v[2 * i]);
+      }
     }
-    v[1] = _mm_unpackhi_epi64(v[0], v[0]);
-    v[3] = _mm_unpackhi_epi64(v[2], v[2]);
-    for (int u = 0; u < 4; ++u) A[u] = _mm_shufflelo_epi16(v[u], Lanes::kToLanes);
+    for (int u = 0; u < kGroupUnits; ++u) A[u] = _mm_shufflelo_epi16(v[u], Lanes::kToLanes);
   }
 
   // The group in the line buffer's layout.
-  static VARNO_INLINE void packLine(GroupRegs<Elem>& g) {
-    __m128i s[4];
-    for (int u = 0; u < 4; ++u) s[u] = _mm_shufflelo_epi16(g.unit[u], Lanes::kToSlots);
-    const __m128i lo = _mm_unpacklo_epi64(s[0], s[1]), hi = _mm_unpacklo_epi64(s[2], s[3]);
+  static VARNO_INLINE void packLine(Regs& g) {
+    __m128i s[kGroupUnits];
+    for (int u = 0; u < kGroupUnits; ++u) s[u] = _mm_shufflelo_epi16(g.unit[u], Lanes::kToSlots);
     if constexpr (sizeof(Elem) == 1) {
-      g.line[0] = _mm_packus_epi16(lo, hi);
+      static_assert(kGroupUnits % 4 == 0);
+      for (int i = 0; i < kGroupUnits / 4; ++i)
+        g.line[i] = _mm_packus_epi16(_mm_unpacklo_epi64(s[4 * i], s[4 * i + 1]),
+                                     _mm_unpacklo_epi64(s[4 * i + 2], s[4 * i + 3]));
     } else {
-      g.line[0] = lo;
-      g.line[1] = hi;
+      for (int i = 0; i < kGroupUnits / 2; ++i) g.line[i] = _mm_unpacklo_epi64(s[2 * i], s[2 * i + 1]);
+      if constexpr (kGroupUnits % 2) g.line[kGroupUnits / 2] = s[kGroupUnits - 1];
+    }
+  }
+
+  // The group into the line buffer.
+  static VARNO_INLINE void storeLine(Elem* at, const Regs& g) {
+    if constexpr (kLineBlocks) {
+      for (int i = 0; i < Regs::kLineRegs; ++i) _mm_store_si128(reinterpret_cast<__m128i*>(at) + i, g.line[i]);
+    } else {
+      for (int u = 0; u < kGroupUnits; ++u) {
+        const __m128i v = u % 2 ? _mm_unpackhi_epi64(g.line[u / 2], g.line[u / 2]) : g.line[u / 2];
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(at + 4 * u), v);
+      }
     }
   }
 
@@ -389,12 +588,12 @@ class VectorRows {
 // The group writer of a destination that holds every sample exactly as the
 // line buffer does (the writer's line order is the destination's): the group
 // is stored as packed.
-template <int UnitBytes>
+template <TwinGeometry Geometry>
 struct GroupAsLine {
-  static constexpr int kUnitBytes = UnitBytes;
-  template <class Elem, class Context>
-  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem>& g, const Context&) {
-    for (int i = 0; i < GroupRegs<Elem>::kLineRegs; ++i)
+  static constexpr TwinGeometry kGeometry = Geometry;
+  template <class Elem, int Units, class Context>
+  static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<Elem, Units>& g, const Context&) {
+    for (int i = 0; i < GroupRegs<Elem, Units>::kLineRegs; ++i)
       _mm_store_si128(reinterpret_cast<__m128i*>(dest) + i, g.line[i]);
   }
 };
@@ -404,6 +603,7 @@ struct GroupAsLine {
 template <int P, class W, class G>
 int32_t decodeTwin(const RoutineArgs& a) {
   constexpr Route p = kRoutes[P];
+  static_assert(G::kGeometry == twinGeometryOf(p.kind, p.d()), "the group writer of the destination's class");
   return decodeChecked<P, W, VectorRows<p.kind, p.scan, W, G>, true>(a);
 }
 

@@ -1,4 +1,5 @@
 // Open and Close of the generic component, and its information requests.
+// (Open failures of every component: test_component_suite.cpp.)
 #include <gtest/gtest.h>
 
 #include "component/any_codec.h"
@@ -11,50 +12,6 @@ using varno::platform::Call;
 using varno::component::CodecInstance;
 
 using ComponentLifecycle = ComponentTest;
-
-struct OpenFailure {
-  const char* name;
-  Call call;
-  int32_t injected;
-  int32_t result;
-  bool storageRegistered;
-  bool baseOpened;
-};
-
-TEST_F(ComponentLifecycle, AFailedOpenAnswersItsStatusAndItsCloseReleasesEverything) {
-  const OpenFailure cases[] = {
-      {"record allocation", Call::Calloc, 0, memFullErr, false, false},
-      {"list handle", Call::NewHandleClear, memFullErr, memFullErr, true, false},
-      {"version query", Call::Gestalt, gestaltUndefSelectorErr, -2093, true, false},
-      {"base decompressor", Call::OpenADefaultComponent, -1234, -1234, true, false},
-  };
-  for (const OpenFailure& c : cases) {
-    SCOPED_TRACE(c.name);
-    varno::platform::reset();
-    varno::platform::failCall(c.call, c.injected);
-    vp::ComponentInstance ci = reinterpret_cast<vp::ComponentInstance>(uintptr_t(1));
-    EXPECT_EQ(vp::openComponent(&Qd_, &ci), c.result);
-    EXPECT_EQ(ci, nullptr);
-    EXPECT_EQ(varno::platform::callCount(Call::SetComponentInstanceStorage), c.storageRegistered ? 1 : 0);
-    EXPECT_EQ(varno::platform::callCount(Call::ComponentSetTarget), 0);
-    EXPECT_EQ(varno::platform::callCount(Call::CloseComponent), 0) << "no delegate to close";
-    if (c.call == Call::Calloc) {
-      // Nothing else is asked of the platform, by Open or by the Close after it.
-      std::vector<Call> made;
-      for (const auto& r : varno::platform::calls())
-        if (r.call != Call::CallComponentFunctionWithStorageProcInfo) made.push_back(r.call);
-      EXPECT_EQ(made, std::vector<Call>{Call::Calloc});
-    }
-    if (c.call == Call::Gestalt) {
-      EXPECT_EQ(varno::platform::callCount(Call::GetProcessInformation), 2) << "the host policy comes first";
-      EXPECT_EQ(varno::platform::callCount(Call::ICMGetPixelFormatInfo), 0) << "no formats described";
-    }
-    EXPECT_EQ(vp::liveInstances(), 0);
-    EXPECT_EQ(vp::liveBlocks(), 0);
-    EXPECT_EQ(varno::platform::liveHandles(), 0);
-    EXPECT_EQ(varno::platform::misuseCount(), 0);
-  }
-}
 
 TEST_F(ComponentLifecycle, OpenFillsTheRecordAndASecondInstanceDescribesNothingNew) {
   vp::setCpuidHook([](uint32_t leaf) { return vp::CpuidRegisters{0, 0, 0, leaf == 1 ? 1u << 26 : 0}; });

@@ -11,19 +11,11 @@
 #include <random>
 #include <vector>
 
-#include "colour/group_writers_pairs.h"
+#include "colour/group_writers.h"
 #include "colour/writers.h"
 
 namespace varno {
 namespace {
-
-// A group as a store receives it: pixels two per register (lanes Y', Cb,
-// Cr, spare) and the pixel before the group.
-struct Regs {
-  __m128i unit[8];
-  __m128i prev;
-  __m128i line[4];
-};
 
 // Samples of extreme and random values; the spare lane random too, which a
 // store must never read.
@@ -57,18 +49,19 @@ std::vector<uint8_t> scalarRow(const std::vector<std::array<uint16_t, 4>>& pixel
 // them the pixel before the group): the group's bytes against the row's.
 template <Kind K, uint32_t Code, class G>
 void expectScalarBytes(int lead, int leadBytes) {
+  constexpr int pixels = G::kGeometry.groupKindUnits();
   std::mt19937 rng(Code);
   for (int n = 0; n < 2000; ++n) {
     std::vector<std::array<uint16_t, 4>> row;
-    for (int i = 0; i < lead + G::kPixels; ++i) row.push_back(randomPixel(rng));
-    Regs g{};
+    for (int i = 0; i < lead + pixels; ++i) row.push_back(randomPixel(rng));
+    GroupRegs<uint16_t, pixels> g{};
     g.prev = lanes(row[size_t(lead - 1)], randomPixel(rng));
-    for (int k = 0; k < G::kPixels / 2; ++k)
+    for (int k = 0; k < pixels / 2; ++k)
       g.line[k] = lanes(row[size_t(lead + 2 * k)], row[size_t(lead + 2 * k + 1)]);
     alignas(16) uint8_t got[32] = {};
     G::store(got, g, 0);
     const std::vector<uint8_t> want = scalarRow<K, Code>(row);
-    for (int i = 0; i < G::kGroupBytes; ++i)
+    for (int i = 0; i < G::kGeometry.groupBytes; ++i)
       ASSERT_EQ(got[i], want[size_t(leadBytes + i)]) << "byte " << i << " of group " << n;
   }
 }

@@ -24,7 +24,7 @@ TEST(VectorTwins, HarnessRefusesWhatItCannotCompare) {
 #if VARNO_VECTOR_TWINS
 
 template <Scan S>
-using Rows2vuy = VectorRows<Kind::YCbCr8bv422, S, WriterFor<Kind::YCbCr8bv422, kVarnoPixel2vuy>, GroupAsLine<4>>;
+using Rows2vuy = VectorRows<Kind::YCbCr8bv422, S, WriterFor<Kind::YCbCr8bv422, kVarnoPixel2vuy>, GroupAsLine<kFourByteUnits>>;
 
 RoutineArgs argsAt(uintptr_t base) {
   RoutineArgs a{};

@@ -20,6 +20,18 @@ typedef struct VarnoComponentParameters VarnoComponentParameters;
    decompressor. Returns the request's 32-bit status. */
 VARNO_API int32_t Qd_(VarnoComponentParameters *params, VarnoHandle storage);
 
+/* The family decompressor components, as Qd_ for their own stream kinds,
+   decoded through their family's decode entry: Qd0 RGB 10-bit, Qd1 RGB
+   8-bit, Qd2 Y'CbCr 10-bit 4:4:4, Qd3 Y'CbCr 8-bit 4:4:4, Qd4 Y'CbCr 10-bit
+   4:2:2, Qd5 Y'CbCr 8-bit 4:2:2 (kinds v and alpha). The 10-bit components
+   accept the first frame-signature form only. */
+VARNO_API int32_t Qd0(VarnoComponentParameters *params, VarnoHandle storage);
+VARNO_API int32_t Qd1(VarnoComponentParameters *params, VarnoHandle storage);
+VARNO_API int32_t Qd2(VarnoComponentParameters *params, VarnoHandle storage);
+VARNO_API int32_t Qd3(VarnoComponentParameters *params, VarnoHandle storage);
+VARNO_API int32_t Qd4(VarnoComponentParameters *params, VarnoHandle storage);
+VARNO_API int32_t Qd5(VarnoComponentParameters *params, VarnoHandle storage);
+
 /* The Y'CbCr 8-bit 4:2:2 'w' decompressor component: frames of that kind
    only, into 'yuvu' ('yuv2'); otherwise as Qd_. */
 VARNO_API int32_t Qd6(VarnoComponentParameters *params, VarnoHandle storage);

@@ -21,10 +21,11 @@ class ComponentTest : public PlatformTest {
     PlatformTest::TearDown();
   }
 
-  // Opens the generic component; fails the test when Open fails.
-  varno::platform::ComponentInstance open() {
+  // Opens a component, by default the generic one; fails the test when
+  // Open fails.
+  varno::platform::ComponentInstance open(varno::platform::ComponentEntry entry = &Qd_) {
     varno::platform::ComponentInstance ci = nullptr;
-    EXPECT_EQ(varno::platform::openComponent(&Qd_, &ci), 0);
+    EXPECT_EQ(varno::platform::openComponent(entry, &ci), 0);
     return ci;
   }
   static varno::component::CodecInstance* record(varno::platform::ComponentInstance ci) {

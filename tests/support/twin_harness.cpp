@@ -224,19 +224,14 @@ class Runner {
 
 }  // namespace
 
-TwinComparison compareWithScalar(std::string_view twinName, const TwinSampling& sampling) {
+TwinComparison compareWithScalar(int route, RoutineFn twin, std::string_view name, const TwinSampling& sampling) {
   TwinComparison out;
-  const RoutineRef twin = findRoutine(twinName);
-  if (twin.route < 0 || !twin.twin) {
-    out.mismatch = std::string(twinName) + " is not the name of a vector twin";
+  const RoutineFn scalar = scalarRoutine(route);
+  if (!twin || !scalar) {
+    out.mismatch = std::string(name) + " or its scalar routine is not built";
     return out;
   }
-  const RoutineFn scalar = scalarRoutine(twin.route);
-  if (!twin.fn || !scalar) {
-    out.mismatch = std::string(twinName) + " or its scalar routine is not built";
-    return out;
-  }
-  Runner runner(kRoutes[twin.route], scalar, twin.fn, twinName, sampling.seed);
+  Runner runner(kRoutes[route], scalar, twin, name, sampling.seed);
   std::mt19937 pick(sampling.seed ^ 0x9E3779B9u);
   auto one = [&](int width, int offset) {
     ++out.calls;
@@ -247,6 +242,16 @@ TwinComparison compareWithScalar(std::string_view twinName, const TwinSampling& 
   for (int i = 0; i < sampling.extraCalls && out.mismatch.empty(); ++i)
     one(kWidths[pick() % std::size(kWidths)], int(pick() % 16));
   return out;
+}
+
+TwinComparison compareWithScalar(std::string_view twinName, const TwinSampling& sampling) {
+  const RoutineRef twin = findRoutine(twinName);
+  if (twin.route < 0 || !twin.twin) {
+    TwinComparison out;
+    out.mismatch = std::string(twinName) + " is not the name of a vector twin";
+    return out;
+  }
+  return compareWithScalar(twin.route, twin.fn, twinName, sampling);
 }
 
 }  // namespace varno::test

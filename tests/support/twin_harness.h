@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "decode/routine.h"
+
 namespace varno::test {
 
 struct TwinSampling {
@@ -34,5 +36,9 @@ struct TwinComparison {
 
 // twinName: the twin's routine name (the scalar routine's name + "SSE").
 TwinComparison compareWithScalar(std::string_view twinName, const TwinSampling& sampling = {});
+
+// The same for a twin composed in a test (route: index into kRoutes; name:
+// for the messages).
+TwinComparison compareWithScalar(int route, RoutineFn twin, std::string_view name, const TwinSampling& sampling = {});
 
 }  // namespace varno::test
