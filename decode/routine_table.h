@@ -40,7 +40,13 @@ constexpr bool twinBuilt(const Route& r) {
     case Family::RGB8: return true;
     case Family::RGB10: return true;
     case Family::YCbCr8_444: return false;
-    case Family::YCbCr10_444: return true;
+    case Family::YCbCr10_444: {
+      // The groups into '2vuy', 'yuvs' and 'UYVY' leave their scalar
+      // routines' bytes but measure up to 3% slower (both are bound by the
+      // serial code-table look-ups); those twins go unit by unit.
+      const uint32_t code = r.d().code;
+      return code != kVarnoPixel2vuy && code != kVarnoPixelyuvs && code != kVarnoPixelUYVY;
+    }
     case Family::YCbCr8v422:
       // The family's other ten twins' groups leave their scalar routines'
       // bytes but are not faster than them yet; those twins go unit by unit.
