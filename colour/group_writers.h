@@ -16,8 +16,25 @@ namespace varno {
 
 namespace group_detail {
 enum class GroupClass : uint8_t {
-  None, AsLine, FillAlpha, PixelsToPairs8, Rgb10To32, Rgb10ToB64a, Rgb10Packed, Pairs10, V210Pairs10
+  None, AsLine, FillAlpha, PixelsToPairs8, Bytes10, Rgb10ToB64a, Packed10, Pairs444, V210From444, Pairs10,
+  V210Pairs10
 };
+
+// A 10-bit 4:4:4 Y'CbCr kind into Code: the writer keeps the top bits of
+// every sample (luma, chroma and a stream alpha each a plain shift), so a
+// group needs no conversion but the shift.
+template <Kind K, uint32_t Code>
+constexpr bool keepsTopBits() {
+  const Prec p = workingPrecision(Code, K);
+  for (uint32_t v = 0; v < 1024; ++v) {
+    if (convertYCbCrLuma<K, Code>(v) != v >> (10 - p.c0)) return false;
+    if (convertYCbCrChroma<K, Code>(v) != v >> (10 - p.c1) || p.c1 != p.c2) return false;
+    if constexpr (kAlphaFrom<K, Code> == AlphaFrom::Stream)
+      if (convertYCbCrAlpha<K, Code>(v) != v >> (10 - p.a)) return false;
+  }
+  return true;
+}
+
 template <Kind K, uint32_t Code>
 constexpr GroupClass groupClass() {
   const bool fourBytes = storedRowBytes(destOf(Code), destOf(Code).rowSize == RowSize::Pixels ? 1 : 2) == 4;
@@ -27,9 +44,28 @@ constexpr GroupClass groupClass() {
       layoutOf(Code).wordBytes == 1)
     return GroupClass::PixelsToPairs8;
   if (isRgbKind(K) && sourceBits(K) == 10) {
-    if (Code == kVarnoPixel32) return GroupClass::Rgb10To32;
+    if (Code == kVarnoPixel32) return GroupClass::Bytes10;
     if (Code == kVarnoPixelb64a) return GroupClass::Rgb10ToB64a;
-    if (Code == kVarnoPixelF10k || Code == kVarnoPixelF210) return GroupClass::Rgb10Packed;
+    if (Code == kVarnoPixelF10k || Code == kVarnoPixelF210) return GroupClass::Packed10;
+  }
+  if constexpr (kindInfo(K).model == Model::YCbCr444 && sourceBits(K) == 10) {
+    if constexpr (Code == kVarnoPixelv410) {
+      static_assert(keepsTopBits<K, Code>() && workingPrecision(Code, K).c0 == 10, "'v410' keeps the samples");
+      return GroupClass::Packed10;
+    }
+    if constexpr (Code == kVarnoPixelv408) {
+      static_assert(keepsTopBits<K, Code>() && workingPrecision(Code, K).c0 == 8, "'v408' keeps the top bytes");
+      return GroupClass::Bytes10;
+    }
+    if constexpr (Code == kVarnoPixel2vuy || Code == kVarnoPixelyuvs || Code == kVarnoPixelUYVY ||
+                  Code == kVarnoPixelv216) {
+      static_assert(keepsTopBits<K, Code>(), "pairs of the samples' top bits");
+      return GroupClass::Pairs444;
+    }
+    if constexpr (Code == kVarnoPixelv210) {
+      static_assert(keepsTopBits<K, Code>() && workingPrecision(Code, K).c0 == 10, "'v210' keeps the samples");
+      return GroupClass::V210From444;
+    }
   }
   if (kindInfo(K).model == Model::YCbCr422 && sourceBits(K) == 10) {
     if (layoutOf(Code).packing == Packing::Pair) return GroupClass::Pairs10;
@@ -46,9 +82,11 @@ constexpr std::string_view groupWriterName() {
     case group_detail::GroupClass::AsLine: return "GroupAsLine";
     case group_detail::GroupClass::FillAlpha: return "GroupFillAlpha";
     case group_detail::GroupClass::PixelsToPairs8: return "GroupPixelsToPairs";
-    case group_detail::GroupClass::Rgb10To32: return "Group10To32";
+    case group_detail::GroupClass::Bytes10: return "GroupBytes10";
     case group_detail::GroupClass::Rgb10ToB64a: return "Group10ToB64a";
-    case group_detail::GroupClass::Rgb10Packed: return "GroupPacked10";
+    case group_detail::GroupClass::Packed10: return "GroupPacked10";
+    case group_detail::GroupClass::Pairs444: return "GroupPairs444";
+    case group_detail::GroupClass::V210From444: return "GroupV210From444";
     case group_detail::GroupClass::Pairs10: return "GroupPairs";
     case group_detail::GroupClass::V210Pairs10: return "GroupV210";
     case group_detail::GroupClass::None: break;
@@ -62,6 +100,7 @@ constexpr std::string_view groupWriterName() {
 
 #include "decode/vector_rows.h"
 #include "colour/group_pairs.h"
+#include "colour/group_writers_pairs.h"
 
 namespace varno {
 
@@ -190,35 +229,51 @@ struct GroupPixelsToPairs {
   }
 };
 
-// Groups of 10-bit RGB samples: 16-bit lanes R, G, B and alpha (or a spare
-// lane, which may hold anything and is never read), two pixels per register,
-// as the line buffer holds them.
 namespace group_detail {
-// Bit of B's field in a packed 10-bit RGB word ('F10k', 'F210'), whose G and
-// R fields follow it.
-constexpr int packedLow(uint32_t code) {
-  const Layout& l = layoutOf(code);
-  const Field r = l.fields[0], g = l.fields[1], b = l.fields[2];
-  const bool rgbUp = r.arg == 0 && g.arg == 1 && b.arg == 2 && g.lsb == b.lsb + 10 && r.lsb == g.lsb + 10;
-  return rgbUp && l.bigEndian && l.wordBytes == 4 ? b.lsb : -1;
-}
-static_assert(packedLow(kVarnoPixelF10k) == 2 && packedLow(kVarnoPixelF210) == 0);
-
 // The two bytes of every 16-bit lane swapped: big-endian words.
 inline VARNO_INLINE __m128i swapBytes16(__m128i v) { return _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)); }
 }  // namespace group_detail
 
-// 32: bytes alpha, R, G, B, each the top 8 bits of its sample; the alpha byte
+// Groups of 10-bit samples in 16-bit lanes, two pixels per register as the
+// line buffer holds them: R, G, B or Y', Cb, Cr (the store's put() arguments
+// 0 to 2), then alpha or a spare lane, which may hold anything and is never
+// read. Both writers below take the slots' places from the layout.
+
+// Byte slots (32, 'v408'): each the top 8 bits of its sample; the alpha byte
 // from the stream or the call's fill.
-template <bool StreamAlpha>
-struct Group10To32 {
+template <uint32_t Code, bool StreamAlpha>
+struct GroupBytes10 {
   static constexpr TwinGeometry kGeometry = kFourByteUnits;
+  static constexpr Layout L = layoutOf(Code);
+  static_assert(L.packing == Packing::Pixel && L.wordBytes == 1 && L.count == 4);
+  // The lane of each byte, as a shuffle of four lanes.
+  static constexpr int kOrder = L.fields[0].arg | L.fields[1].arg << 2 | L.fields[2].arg << 4 | L.fields[3].arg << 6;
+  static constexpr int kAlphaByte = [] {
+    for (int i = 0; i < 4; ++i)
+      if (L.fields[i].arg == 3) return i;
+    return -1;
+  }();
+  static_assert(kAlphaByte >= 0, "a byte layout with an alpha slot");
+
+  // Alpha first, then the other lanes in order (32): the bytes as packed,
+  // each pixel rotated up by one byte, which also clears the alpha byte.
+  static constexpr bool kRotated = kOrder == (3 | 0 << 2 | 1 << 4 | 2 << 6);
+
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t>& g, const Context& c) {
-    // Bytes R, G, B, alpha per pixel, R lowest.
-    const __m128i b = _mm_packus_epi16(_mm_srli_epi16(g.line[0], 2), _mm_srli_epi16(g.line[1], 2));
-    const __m128i low = StreamAlpha ? _mm_srli_epi32(b, 24) : _mm_set1_epi32(int32_t(c.fill));
-    _mm_store_si128(reinterpret_cast<__m128i*>(dest), _mm_or_si128(_mm_slli_epi32(b, 8), low));
+    __m128i v[2];
+    for (int i = 0; i < 2; ++i) {
+      v[i] = g.line[i];
+      if constexpr (!kRotated) v[i] = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v[i], kOrder), kOrder);
+      v[i] = _mm_srli_epi16(v[i], 2);
+    }
+    __m128i b = _mm_packus_epi16(v[0], v[1]);
+    const __m128i fill = _mm_set1_epi32(int32_t(uint32_t(c.fill) << (8 * kAlphaByte)));
+    if constexpr (kRotated)
+      b = _mm_or_si128(_mm_slli_epi32(b, 8), StreamAlpha ? _mm_srli_epi32(b, 24) : fill);
+    else if constexpr (!StreamAlpha)
+      b = _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(int32_t(0xFFu << (8 * kAlphaByte))), b), fill);
+    _mm_store_si128(reinterpret_cast<__m128i*>(dest), b);
   }
 };
 
@@ -242,25 +297,43 @@ struct Group10ToB64a {
   }
 };
 
-// 'F10k' and 'F210': one big-endian word per pixel, R, G and B in 10-bit
-// fields from bit Low (B) up.
-template <int Low>
+// One word of three 10-bit fields per pixel ('F10k', 'F210', 'v410'): lanes
+// 0 and 1 (fields 10 bits apart) form one sum of a multiply-add, lane 2 the
+// other, each then moved to its field.
+template <uint32_t Code>
 struct GroupPacked10 {
   static constexpr TwinGeometry kGeometry = kFourByteUnits;
+  static constexpr Layout L = layoutOf(Code);
+  static_assert(L.packing == Packing::Packed && L.wordBytes == 4 && L.count == 3);
+  static constexpr int lsbOf(int lane) {
+    for (int i = 0; i < 3; ++i)
+      if (L.fields[i].arg == lane && L.fields[i].top == 10) return L.fields[i].lsb;
+    return -100;
+  }
+  static constexpr int kLow = lsbOf(0) < lsbOf(1) ? lsbOf(0) : lsbOf(1);
+  static_assert(lsbOf(0) - lsbOf(1) == 10 || lsbOf(1) - lsbOf(0) == 10, "lanes 0 and 1 in adjacent fields");
+  static_assert(lsbOf(2) >= 0);
+  // Lane 2 weighted by up to 2^14 (the sum stays positive), shifted the rest.
+  static constexpr int kWeight2 = lsbOf(2) < 14 ? lsbOf(2) : 14;
+  static constexpr int kShift2 = lsbOf(2) - kWeight2;
+
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t>& g, const Context&) {
     using group_detail::swapBytes16;
-    // Per pixel the 32-bit lanes R << 10 | G and B << Low: the word is the
-    // first moved up by 10 + Low, ORed with the second.
-    const __m128i weights = _mm_setr_epi16(1024, 1, 1 << Low, 0, 1024, 1, 1 << Low, 0);
+    constexpr int16_t w0 = lsbOf(0) > lsbOf(1) ? 1024 : 1, w1 = lsbOf(1) > lsbOf(0) ? 1024 : 1;
+    const __m128i weights = _mm_setr_epi16(w0, w1, 1 << kWeight2, 0, w0, w1, 1 << kWeight2, 0);
     __m128i w[2];
     for (int i = 0; i < 2; ++i) {
       const __m128i m = _mm_madd_epi16(g.line[i], weights);
-      w[i] = _mm_shuffle_epi32(_mm_or_si128(_mm_slli_epi32(m, 10 + Low), _mm_srli_epi64(m, 32)), 0x08);
+      __m128i low = m, high = _mm_srli_epi64(m, 32);
+      if constexpr (kLow > 0) low = _mm_slli_epi32(low, kLow);
+      if constexpr (kShift2 > 0) high = _mm_slli_epi32(high, kShift2);
+      w[i] = _mm_shuffle_epi32(_mm_or_si128(low, high), 0x08);
     }
-    // The four words, then each one's bytes reversed.
-    const __m128i s = swapBytes16(_mm_unpacklo_epi64(w[0], w[1]));
-    _mm_store_si128(reinterpret_cast<__m128i*>(dest), _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xB1), 0xB1));
+    __m128i s = _mm_unpacklo_epi64(w[0], w[1]);
+    // Big-endian words: each one's bytes reversed.
+    if constexpr (L.bigEndian) s = _mm_shufflehi_epi16(_mm_shufflelo_epi16(swapBytes16(s), 0xB1), 0xB1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(dest), s);
   }
 };
 
@@ -273,14 +346,19 @@ using GroupWriterFor = std::conditional_t<
         C == group_detail::GroupClass::FillAlpha, GroupFillAlpha<group_detail::alphaByte(Code)>,
         std::conditional_t<C == group_detail::GroupClass::PixelsToPairs8, GroupPixelsToPairs<K, Code>,
         std::conditional_t<
-            C == group_detail::GroupClass::Rgb10To32, Group10To32<kAlphaFrom<K, Code> == AlphaFrom::Stream>,
+            C == group_detail::GroupClass::Bytes10, GroupBytes10<Code, kAlphaFrom<K, Code> == AlphaFrom::Stream>,
             std::conditional_t<
                 C == group_detail::GroupClass::Rgb10ToB64a, Group10ToB64a<kAlphaFrom<K, Code> == AlphaFrom::Stream>,
                 std::conditional_t<
-                    C == group_detail::GroupClass::Rgb10Packed, GroupPacked10<group_detail::packedLow(Code)>,
+                    C == group_detail::GroupClass::Packed10, GroupPacked10<Code>,
                     std::conditional_t<
-                        C == group_detail::GroupClass::Pairs10, GroupPairs<K, Code>,
-                        std::conditional_t<C == group_detail::GroupClass::V210Pairs10, GroupV210<K>, void>>>>>>>>;
+                        C == group_detail::GroupClass::Pairs444, GroupPairs444<Code, workingPrecision(Code, K)>,
+                        std::conditional_t<
+                            C == group_detail::GroupClass::V210From444, GroupV210From444,
+                            std::conditional_t<
+                                C == group_detail::GroupClass::Pairs10, GroupPairs<K, Code>,
+                                std::conditional_t<C == group_detail::GroupClass::V210Pairs10, GroupV210<K>,
+                                                   void>>>>>>>>>>;
 
 // The layouts those stores rest on.
 static_assert(lineOrderFor<Kind::RGBA8bf, kVarnoPixel32>() == std::array<int8_t, 6>{3, 0, 1, 2, 4, 5});
@@ -296,8 +374,9 @@ static_assert([] {
   return V::slot(1) == 0 && V::slot(0) == 1 && V::slot(2) == 2 && R::slot(0) == 0 && R::slot(1) == 1 &&
          R::slot(2) == 2;  // Cb Y' Cr spare; Y' Cb Cr spare
 }());
-static_assert(lineOrderFor<Kind::RGBA10bf, kVarnoPixelb64a>() == std::array<int8_t, 6>{0, 1, 2, 3, 4, 5},
-              "10-bit lanes R, G, B, alpha");
+static_assert(lineOrderFor<Kind::RGBA10bf, kVarnoPixelb64a>() == std::array<int8_t, 6>{0, 1, 2, 3, 4, 5} &&
+                  lineOrderFor<Kind::YCbCrA10bv4444, kVarnoPixelv408>() == std::array<int8_t, 6>{0, 1, 2, 3, 4, 5},
+              "10-bit lanes in put() argument order: R, G, B or Y', Cb, Cr, then alpha");
 static_assert(lineOrderFor<Kind::YCbCr8bv422, kVarnoPixel2vuy>() == std::array<int8_t, 6>{1, 0, 3, 2, 4, 5},
               "the line buffer holds a '2vuy' pair as stored: Cb Y0 Cr Y1");
 

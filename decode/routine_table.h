@@ -48,7 +48,13 @@ constexpr bool twinGroupsOn(const Route& r) {
       if (r.d().code == kVarnoPixel2vuy || r.d().code == kVarnoPixelyuvs || r.d().code == kVarnoPixelUYVY)
         return !r.progressive() && !r.k().alpha;
       return r.d().code == kVarnoPixelr408 || (r.d().code == kVarnoPixelv408 && r.kind == Kind::YCbCrA8bv4444);
-    case Family::YCbCr10_444: return false;
+    case Family::YCbCr10_444: {
+      // The groups into '2vuy', 'yuvs' and 'UYVY' leave their scalar
+      // routines' bytes but measure up to 3% slower (both are bound by the
+      // serial code-table look-ups); those twins go unit by unit.
+      const uint32_t code = r.d().code;
+      return code != kVarnoPixel2vuy && code != kVarnoPixelyuvs && code != kVarnoPixelUYVY;
+    }
     case Family::YCbCr8v422:
       // The family's other ten twins' groups leave their scalar routines'
       // bytes but are not faster than them yet; those twins go unit by unit.
