@@ -33,6 +33,8 @@
 //   static void store(uint8_t* dest, const GroupRegs<Elem, Units>&, const W::Context&);
 //                                             writes one group at the
 //                                             16-byte aligned dest
+// and may give kGradientGroups (whether progressive rows after the first
+// form groups; default: all but rows of pairs).
 // GroupRegs gives the group's kind units in lanes (unit[u], lanes by laneOf),
 // the kind unit just before the group (prev), and the group packed as the
 // line buffer holds it (line[], the kept samples of each kind unit in the
@@ -302,6 +304,8 @@ struct GroupRegs {
   // The group's line-buffer copy: 4 slots per kind unit.
   static constexpr int kLineBytes = Units * 4 * int(sizeof(Elem));
   static constexpr int kLineRegs = (kLineBytes + 15) / 16;
+  // Each kind unit's samples; lanes of samples not kept (an alpha the
+  // destination drops, lanes past the unit's samples) hold anything.
   __m128i unit[Units];
   // The kind unit before the group: every sample a later one predicts from
   // (a pair's Y'0 lane is zero); before a group at the row start, the row's
@@ -330,6 +334,15 @@ class VectorRows {
   static_assert(kLineBlocks || kLineUnitBytes == 8, "a line copy in 16-byte blocks or 8-byte units");
   // Rows of this many twin units or fewer stay unit by unit.
   static constexpr uint32_t kMaxScalarUnits = 15;
+  // Whether gradient rows (progressive rows after the first) form groups.
+  // Rows of pairs do not by default: their reconstruction in lanes (Y'0 ->
+  // Y'1 -> the next Y'0, eight vector steps a pair) runs longer than the
+  // scalar one, which made YCbCr8bv422p into '2vuy' 0.82x of its scalar
+  // routine; a group writer may still ask for them (kGradientGroups).
+  static constexpr bool kGradientGroups = [] {
+    if constexpr (requires { G::kGradientGroups; }) return bool(G::kGradientGroups);
+    else return !Lanes::kPairs;
+  }();
   // A twin unit of two kind units: pixels of a 4:4:4 kind in pairs, whose
   // writer carries the pixel before them.
   static_assert(kGeo.kindUnitsPerUnit == 1 || Shape::R.model != Model::YCbCr422);
@@ -347,7 +360,7 @@ class VectorRows {
   // unit and the scalar placement stands.
   Elem* placeLine(uintptr_t lineBuffer, Elem* scalarLine, uint64_t used, uint64_t size) {
     const int lead = leadIn(base_);
-    if (lead < 0) return scalarLine;
+    if (lead < 0 || !kGradientGroups) return scalarLine;
     const uintptr_t offset = (0 - (lineBuffer + uintptr_t(lead) * kLineUnitBytes)) & 15;
     if (offset + used > size) return scalarLine;
     lead_ = lead;
@@ -425,14 +438,15 @@ class VectorRows {
       C = fromSource(C);
     }
     [[maybe_unused]] __m128i Lc = L;
-    for (uint32_t k = 0; k < groups; ++k) {
+    // One group; Ahead: the next group's residuals are decoded unit by unit
+    // between the steps of this one, so the serial entropy decoding and the
+    // serial reconstruction overlap within a short window. The last group
+    // is a copy of its own, without: a branch around the decoding would
+    // keep the reader's state in memory across it.
+    auto step = [&]<bool Ahead>(uint32_t k) VARNO_INLINE {
       if constexpr (Gradient) loadAbove(lineAt, A);
-      // The next group's residuals are decoded unit by unit between the
-      // steps of this one, so the serial entropy decoding and the serial
-      // reconstruction overlap within a short window.
-      const bool ahead = k + 1 < groups;
       core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
-        if (ahead) next[u] = decodeUnit();
+        if constexpr (Ahead) next[u] = decodeUnit();
         const __m128i r = res[u];
         __m128i cur;
         if constexpr (Gradient && Lanes::kPairs) {
@@ -480,7 +494,8 @@ class VectorRows {
         }
         g.unit[u] = cur;
       });
-      for (int u = 0; u < U; ++u) res[u] = next[u];
+      if constexpr (Ahead)
+        for (int u = 0; u < U; ++u) res[u] = next[u];
       if (k == 0 && seed) toSamples(g.unit[0], *seed);
       g.prev = prev;
       prev = g.unit[U - 1];
@@ -489,7 +504,9 @@ class VectorRows {
       G::store(dest, g, ctx);
       dest += kGeo.groupBytes;
       if constexpr (Shape::kProgressive) lineAt += U * Shape::kSlots;
-    }
+    };
+    for (uint32_t k = 0; k + 1 < groups; ++k) step.template operator()<true>(k);
+    step.template operator()<false>(groups - 1);
 
     // Row state out: the last unit, and (progressive) the row above it.
     alignas(16) uint16_t out[2][8];
