@@ -144,17 +144,49 @@ static_assert([] {
 }(), "every twin's destination has a class");
 
 namespace geometry_detail {
-// The span [lead, lead + groups x group) in twin units of an n-unit row
-// (n pixels, or n whole pairs) at rowStart.
-constexpr bool rowIs(const TwinGeometry& g, uint32_t n, uintptr_t rowStart, int lead, uint32_t groups) {
-  const uint32_t units = n * uint32_t(g.kindUnitsPerUnit);
-  const int l = g.leadIn(rowStart);
-  if (lead < 0) return l < 0;
-  return l == lead * g.kindUnitsPerUnit && g.groups(units, uint32_t(l)) == groups;
+// A row of n twin units (n pixels, or n whole pairs) at a row start: its
+// lead-in (-1: unit by unit) and groups, in twin units.
+struct RowCase {
+  const TwinGeometry* g;
+  uint32_t n;
+  uintptr_t start;
+  int lead;
+  uint32_t groups;
+};
+// A class's tails over rows of 16 to 63 units at every row start it leads
+// in from.
+struct TailCase {
+  const TwinGeometry* g;
+  int lo, hi;
+};
+
+inline constexpr RowCase kRows[] = {
+    {&kFourByteUnits, 16, 0x1000, 0, 4},   {&kFourByteUnits, 16, 0x1004, 3, 3},
+    {&kFourByteUnits, 17, 0x1008, 2, 3},   {&kFourByteUnits, 16, 0x1002, -1, 0},
+    {&kEightByteUnits, 16, 0x1000, 0, 4},  {&kEightByteUnits, 16, 0x1008, 1, 3},
+    {&kEightByteUnits, 16, 0x1004, -1, 0}, {&kPixelPairs, 16, 0x1000, 4, 3},
+    {&kPixelPairs, 16, 0x1004, 3, 3},      {&kPixelPairs, 16, 0x100C, 1, 3},
+    {&kPixelPairs, 16, 0x1002, -1, 0},     {&kPixelPairs8, 16, 0x1000, 4, 3},
+    {&kPixelPairs8, 16, 0x1008, -1, 0},    {&kV210Pairs, 16, 0x1000, 0, 4},
+    {&kV210Pairs, 17, 0x1000, 0, 5},       {&kV210Pairs, 16, 0x1004, -1, 0},
+    {&kV210PixelPairs, 16, 0x1000, 3, 4},  {&kV210PixelPairs, 18, 0x1000, 3, 5},
+    {&kV210PixelPairs, 16, 0x1008, -1, 0},
+};
+inline constexpr TailCase kTails[] = {
+    {&kFourByteUnits, 0, 3}, {&kEightByteUnits, 0, 3}, {&kPixelPairs, 0, 3},
+    {&kPixelPairs8, 0, 3},   {&kV210Pairs, 2, 4},      {&kV210PixelPairs, 0, 2},
+};
+
+constexpr bool rowHolds(const RowCase& c) {
+  const TwinGeometry& g = *c.g;
+  const int l = g.leadIn(c.start);
+  if (c.lead < 0) return l < 0;
+  return l == c.lead * g.kindUnitsPerUnit && g.groups(c.n * uint32_t(g.kindUnitsPerUnit), uint32_t(l)) == c.groups;
 }
 // Every group of every row start the class leads in from lies on a 16-byte
-// boundary, and the tails of n = 16 to 63 units stay within [lo, hi].
-constexpr bool aligned(const TwinGeometry& g, int tailLo, int tailHi) {
+// boundary, and the tails stay within [lo, hi].
+constexpr bool tailsHold(const TailCase& c) {
+  const TwinGeometry& g = *c.g;
   if (g.groupBytes % 16 || (g.unitBytes && g.groupBytes != g.groupUnits * g.unitBytes)) return false;
   for (uintptr_t start = 0x1000; start < 0x1010; ++start) {
     const int lead = g.leadIn(start);
@@ -163,40 +195,23 @@ constexpr bool aligned(const TwinGeometry& g, int tailLo, int tailHi) {
     for (uint32_t n = 16; n < 64; ++n) {
       const uint32_t units = n * uint32_t(g.kindUnitsPerUnit);
       const int tail = int(n) - lead / g.kindUnitsPerUnit - int(g.groups(units, uint32_t(lead))) * g.groupUnits;
-      if (tail < tailLo || tail > tailHi) return false;
+      if (tail < c.lo || tail > c.hi) return false;
     }
   }
+  return true;
+}
+constexpr bool tableHolds() {
+  for (const RowCase& c : kRows)
+    if (!rowHolds(c)) return false;
+  for (const TailCase& c : kTails)
+    if (!tailsHold(c)) return false;
   return true;
 }
 }  // namespace geometry_detail
 
 // The table of the classes: lead-ins at each row start, groups and tails.
-static_assert(geometry_detail::rowIs(kFourByteUnits, 16, 0x1000, 0, 4) &&
-              geometry_detail::rowIs(kFourByteUnits, 16, 0x1004, 3, 3) &&
-              geometry_detail::rowIs(kFourByteUnits, 17, 0x1008, 2, 3) &&
-              geometry_detail::rowIs(kFourByteUnits, 16, 0x1002, -1, 0) &&
-              geometry_detail::aligned(kFourByteUnits, 0, 3));
-static_assert(geometry_detail::rowIs(kEightByteUnits, 16, 0x1000, 0, 4) &&
-              geometry_detail::rowIs(kEightByteUnits, 16, 0x1008, 1, 3) &&
-              geometry_detail::rowIs(kEightByteUnits, 16, 0x1004, -1, 0) &&
-              geometry_detail::aligned(kEightByteUnits, 0, 3));
-static_assert(geometry_detail::rowIs(kPixelPairs, 16, 0x1000, 4, 3) &&
-              geometry_detail::rowIs(kPixelPairs, 16, 0x1004, 3, 3) &&
-              geometry_detail::rowIs(kPixelPairs, 16, 0x100C, 1, 3) &&
-              geometry_detail::rowIs(kPixelPairs, 16, 0x1002, -1, 0) &&
-              geometry_detail::aligned(kPixelPairs, 0, 3));
+static_assert(geometry_detail::tableHolds());
 static_assert(kPixelPairs.groups(31, 8) == 2, "31 pixels: the one-pixel pair stays in the tail");
-static_assert(geometry_detail::rowIs(kPixelPairs8, 16, 0x1000, 4, 3) &&
-              geometry_detail::rowIs(kPixelPairs8, 16, 0x1008, -1, 0) &&
-              geometry_detail::aligned(kPixelPairs8, 0, 3));
-static_assert(geometry_detail::rowIs(kV210Pairs, 16, 0x1000, 0, 4) &&
-              geometry_detail::rowIs(kV210Pairs, 17, 0x1000, 0, 5) &&
-              geometry_detail::rowIs(kV210Pairs, 16, 0x1004, -1, 0) &&
-              geometry_detail::aligned(kV210Pairs, 2, 4));
-static_assert(geometry_detail::rowIs(kV210PixelPairs, 16, 0x1000, 3, 4) &&
-              geometry_detail::rowIs(kV210PixelPairs, 18, 0x1000, 3, 5) &&
-              geometry_detail::rowIs(kV210PixelPairs, 16, 0x1008, -1, 0) &&
-              geometry_detail::aligned(kV210PixelPairs, 0, 2));
 
 namespace vector_detail {
 
