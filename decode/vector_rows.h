@@ -33,6 +33,8 @@
 //   static void store(uint8_t* dest, const GroupRegs<Elem, Units>&, const W::Context&);
 //                                             writes one group at the
 //                                             16-byte aligned dest
+// and may give kGradientGroups (whether progressive rows after the first
+// form groups; default: all but rows of pairs).
 // GroupRegs gives the group's kind units in lanes (unit[u], lanes by laneOf),
 // the kind unit just before the group (prev), and the group packed as the
 // line buffer holds it (line[], the kept samples of each kind unit in the
@@ -142,17 +144,49 @@ static_assert([] {
 }(), "every twin's destination has a class");
 
 namespace geometry_detail {
-// The span [lead, lead + groups x group) in twin units of an n-unit row
-// (n pixels, or n whole pairs) at rowStart.
-constexpr bool rowIs(const TwinGeometry& g, uint32_t n, uintptr_t rowStart, int lead, uint32_t groups) {
-  const uint32_t units = n * uint32_t(g.kindUnitsPerUnit);
-  const int l = g.leadIn(rowStart);
-  if (lead < 0) return l < 0;
-  return l == lead * g.kindUnitsPerUnit && g.groups(units, uint32_t(l)) == groups;
+// A row of n twin units (n pixels, or n whole pairs) at a row start: its
+// lead-in (-1: unit by unit) and groups, in twin units.
+struct RowCase {
+  const TwinGeometry* g;
+  uint32_t n;
+  uintptr_t start;
+  int lead;
+  uint32_t groups;
+};
+// A class's tails over rows of 16 to 63 units at every row start it leads
+// in from.
+struct TailCase {
+  const TwinGeometry* g;
+  int lo, hi;
+};
+
+inline constexpr RowCase kRows[] = {
+    {&kFourByteUnits, 16, 0x1000, 0, 4},   {&kFourByteUnits, 16, 0x1004, 3, 3},
+    {&kFourByteUnits, 17, 0x1008, 2, 3},   {&kFourByteUnits, 16, 0x1002, -1, 0},
+    {&kEightByteUnits, 16, 0x1000, 0, 4},  {&kEightByteUnits, 16, 0x1008, 1, 3},
+    {&kEightByteUnits, 16, 0x1004, -1, 0}, {&kPixelPairs, 16, 0x1000, 4, 3},
+    {&kPixelPairs, 16, 0x1004, 3, 3},      {&kPixelPairs, 16, 0x100C, 1, 3},
+    {&kPixelPairs, 16, 0x1002, -1, 0},     {&kPixelPairs8, 16, 0x1000, 4, 3},
+    {&kPixelPairs8, 16, 0x1008, -1, 0},    {&kV210Pairs, 16, 0x1000, 0, 4},
+    {&kV210Pairs, 17, 0x1000, 0, 5},       {&kV210Pairs, 16, 0x1004, -1, 0},
+    {&kV210PixelPairs, 16, 0x1000, 3, 4},  {&kV210PixelPairs, 18, 0x1000, 3, 5},
+    {&kV210PixelPairs, 16, 0x1008, -1, 0},
+};
+inline constexpr TailCase kTails[] = {
+    {&kFourByteUnits, 0, 3}, {&kEightByteUnits, 0, 3}, {&kPixelPairs, 0, 3},
+    {&kPixelPairs8, 0, 3},   {&kV210Pairs, 2, 4},      {&kV210PixelPairs, 0, 2},
+};
+
+constexpr bool rowHolds(const RowCase& c) {
+  const TwinGeometry& g = *c.g;
+  const int l = g.leadIn(c.start);
+  if (c.lead < 0) return l < 0;
+  return l == c.lead * g.kindUnitsPerUnit && g.groups(c.n * uint32_t(g.kindUnitsPerUnit), uint32_t(l)) == c.groups;
 }
 // Every group of every row start the class leads in from lies on a 16-byte
-// boundary, and the tails of n = 16 to 63 units stay within [lo, hi].
-constexpr bool aligned(const TwinGeometry& g, int tailLo, int tailHi) {
+// boundary, and the tails stay within [lo, hi].
+constexpr bool tailsHold(const TailCase& c) {
+  const TwinGeometry& g = *c.g;
   if (g.groupBytes % 16 || (g.unitBytes && g.groupBytes != g.groupUnits * g.unitBytes)) return false;
   for (uintptr_t start = 0x1000; start < 0x1010; ++start) {
     const int lead = g.leadIn(start);
@@ -161,40 +195,23 @@ constexpr bool aligned(const TwinGeometry& g, int tailLo, int tailHi) {
     for (uint32_t n = 16; n < 64; ++n) {
       const uint32_t units = n * uint32_t(g.kindUnitsPerUnit);
       const int tail = int(n) - lead / g.kindUnitsPerUnit - int(g.groups(units, uint32_t(lead))) * g.groupUnits;
-      if (tail < tailLo || tail > tailHi) return false;
+      if (tail < c.lo || tail > c.hi) return false;
     }
   }
+  return true;
+}
+constexpr bool tableHolds() {
+  for (const RowCase& c : kRows)
+    if (!rowHolds(c)) return false;
+  for (const TailCase& c : kTails)
+    if (!tailsHold(c)) return false;
   return true;
 }
 }  // namespace geometry_detail
 
 // The table of the classes: lead-ins at each row start, groups and tails.
-static_assert(geometry_detail::rowIs(kFourByteUnits, 16, 0x1000, 0, 4) &&
-              geometry_detail::rowIs(kFourByteUnits, 16, 0x1004, 3, 3) &&
-              geometry_detail::rowIs(kFourByteUnits, 17, 0x1008, 2, 3) &&
-              geometry_detail::rowIs(kFourByteUnits, 16, 0x1002, -1, 0) &&
-              geometry_detail::aligned(kFourByteUnits, 0, 3));
-static_assert(geometry_detail::rowIs(kEightByteUnits, 16, 0x1000, 0, 4) &&
-              geometry_detail::rowIs(kEightByteUnits, 16, 0x1008, 1, 3) &&
-              geometry_detail::rowIs(kEightByteUnits, 16, 0x1004, -1, 0) &&
-              geometry_detail::aligned(kEightByteUnits, 0, 3));
-static_assert(geometry_detail::rowIs(kPixelPairs, 16, 0x1000, 4, 3) &&
-              geometry_detail::rowIs(kPixelPairs, 16, 0x1004, 3, 3) &&
-              geometry_detail::rowIs(kPixelPairs, 16, 0x100C, 1, 3) &&
-              geometry_detail::rowIs(kPixelPairs, 16, 0x1002, -1, 0) &&
-              geometry_detail::aligned(kPixelPairs, 0, 3));
+static_assert(geometry_detail::tableHolds());
 static_assert(kPixelPairs.groups(31, 8) == 2, "31 pixels: the one-pixel pair stays in the tail");
-static_assert(geometry_detail::rowIs(kPixelPairs8, 16, 0x1000, 4, 3) &&
-              geometry_detail::rowIs(kPixelPairs8, 16, 0x1008, -1, 0) &&
-              geometry_detail::aligned(kPixelPairs8, 0, 3));
-static_assert(geometry_detail::rowIs(kV210Pairs, 16, 0x1000, 0, 4) &&
-              geometry_detail::rowIs(kV210Pairs, 17, 0x1000, 0, 5) &&
-              geometry_detail::rowIs(kV210Pairs, 16, 0x1004, -1, 0) &&
-              geometry_detail::aligned(kV210Pairs, 2, 4));
-static_assert(geometry_detail::rowIs(kV210PixelPairs, 16, 0x1000, 3, 4) &&
-              geometry_detail::rowIs(kV210PixelPairs, 18, 0x1000, 3, 5) &&
-              geometry_detail::rowIs(kV210PixelPairs, 16, 0x1008, -1, 0) &&
-              geometry_detail::aligned(kV210PixelPairs, 0, 2));
 
 namespace vector_detail {
 
@@ -302,6 +319,8 @@ struct GroupRegs {
   // The group's line-buffer copy: 4 slots per kind unit.
   static constexpr int kLineBytes = Units * 4 * int(sizeof(Elem));
   static constexpr int kLineRegs = (kLineBytes + 15) / 16;
+  // Each kind unit's samples; lanes of samples not kept (an alpha the
+  // destination drops, lanes past the unit's samples) hold anything.
   __m128i unit[Units];
   // The kind unit before the group: every sample a later one predicts from
   // (a pair's Y'0 lane is zero); before a group at the row start, the row's
@@ -330,6 +349,15 @@ class VectorRows {
   static_assert(kLineBlocks || kLineUnitBytes == 8, "a line copy in 16-byte blocks or 8-byte units");
   // Rows of this many twin units or fewer stay unit by unit.
   static constexpr uint32_t kMaxScalarUnits = 15;
+  // Whether gradient rows (progressive rows after the first) form groups.
+  // Rows of pairs do not by default: their reconstruction in lanes (Y'0 ->
+  // Y'1 -> the next Y'0, eight vector steps a pair) runs longer than the
+  // scalar one, which made YCbCr8bv422p into '2vuy' 0.82x of its scalar
+  // routine; a group writer may still ask for them (kGradientGroups).
+  static constexpr bool kGradientGroups = [] {
+    if constexpr (requires { G::kGradientGroups; }) return bool(G::kGradientGroups);
+    else return !Lanes::kPairs;
+  }();
   // A twin unit of two kind units: pixels of a 4:4:4 kind in pairs, whose
   // writer carries the pixel before them.
   static_assert(kGeo.kindUnitsPerUnit == 1 || Shape::R.model != Model::YCbCr422);
@@ -347,7 +375,7 @@ class VectorRows {
   // unit and the scalar placement stands.
   Elem* placeLine(uintptr_t lineBuffer, Elem* scalarLine, uint64_t used, uint64_t size) {
     const int lead = leadIn(base_);
-    if (lead < 0) return scalarLine;
+    if (lead < 0 || !kGradientGroups) return scalarLine;
     const uintptr_t offset = (0 - (lineBuffer + uintptr_t(lead) * kLineUnitBytes)) & 15;
     if (offset + used > size) return scalarLine;
     lead_ = lead;
@@ -425,14 +453,15 @@ class VectorRows {
       C = fromSource(C);
     }
     [[maybe_unused]] __m128i Lc = L;
-    for (uint32_t k = 0; k < groups; ++k) {
+    // One group; Ahead: the next group's residuals are decoded unit by unit
+    // between the steps of this one, so the serial entropy decoding and the
+    // serial reconstruction overlap within a short window. The last group
+    // is a copy of its own, without: a branch around the decoding would
+    // keep the reader's state in memory across it.
+    auto step = [&]<bool Ahead>(uint32_t k) VARNO_INLINE {
       if constexpr (Gradient) loadAbove(lineAt, A);
-      // The next group's residuals are decoded unit by unit between the
-      // steps of this one, so the serial entropy decoding and the serial
-      // reconstruction overlap within a short window.
-      const bool ahead = k + 1 < groups;
       core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
-        if (ahead) next[u] = decodeUnit();
+        if constexpr (Ahead) next[u] = decodeUnit();
         const __m128i r = res[u];
         __m128i cur;
         if constexpr (Gradient && Lanes::kPairs) {
@@ -480,7 +509,8 @@ class VectorRows {
         }
         g.unit[u] = cur;
       });
-      for (int u = 0; u < U; ++u) res[u] = next[u];
+      if constexpr (Ahead)
+        for (int u = 0; u < U; ++u) res[u] = next[u];
       if (k == 0 && seed) toSamples(g.unit[0], *seed);
       g.prev = prev;
       prev = g.unit[U - 1];
@@ -489,7 +519,9 @@ class VectorRows {
       G::store(dest, g, ctx);
       dest += kGeo.groupBytes;
       if constexpr (Shape::kProgressive) lineAt += U * Shape::kSlots;
-    }
+    };
+    for (uint32_t k = 0; k + 1 < groups; ++k) step.template operator()<true>(k);
+    step.template operator()<false>(groups - 1);
 
     // Row state out: the last unit, and (progressive) the row above it.
     alignas(16) uint16_t out[2][8];

@@ -41,6 +41,7 @@ struct GroupThroughWriter {
   using W = WriterFor<K, Code>;
   using Rows = VectorRows<K, S, W, GroupThroughWriter>;
   static constexpr TwinGeometry kGeometry = Geometry;
+  static constexpr bool kGradientGroups = true;  // progressive rows of pairs too
   static inline StoreCount count;
 
   template <class Elem, int Units>

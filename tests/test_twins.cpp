@@ -51,8 +51,12 @@ TEST(VectorTwins, YCbCr8_444TwinsAtEveryWidth) {
 
 #if VARNO_VECTOR_TWINS
 
-template <Scan S>
-using Rows2vuy = VectorRows<Kind::YCbCr8bv422, S, WriterFor<Kind::YCbCr8bv422, kVarnoPixel2vuy>, GroupAsLine<kFourByteUnits>>;
+// Groups in progressive rows too, which pairs have only on request.
+struct AsLineEveryRow : GroupAsLine<kFourByteUnits> {
+  static constexpr bool kGradientGroups = true;
+};
+template <Scan S, class G = AsLineEveryRow>
+using Rows2vuy = VectorRows<Kind::YCbCr8bv422, S, WriterFor<Kind::YCbCr8bv422, kVarnoPixel2vuy>, G>;
 
 RoutineArgs argsAt(uintptr_t base) {
   RoutineArgs a{};
@@ -101,6 +105,13 @@ TEST(VectorRows, PlacesTheLineBufferOrFallsBack) {
     Rows2vuy<Scan::Progressive> v(argsAt(0x1004), 16);
     uint8_t* scalar = reinterpret_cast<uint8_t*>(0x2008);
     EXPECT_EQ(v.placeLine(0x2008, scalar, used, size), scalar);
+    EXPECT_EQ(v.span(0x1004, 1).end, 0u);
+  }
+  {
+    // Pairs keep their progressive rows unit by unit unless asked.
+    Rows2vuy<Scan::Progressive, GroupAsLine<kFourByteUnits>> v(argsAt(0x1004), 16);
+    uint8_t* scalar = reinterpret_cast<uint8_t*>(0x2000);
+    EXPECT_EQ(v.placeLine(0x2000, scalar, used, size), scalar);
     EXPECT_EQ(v.span(0x1004, 1).end, 0u);
   }
 }
