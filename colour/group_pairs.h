@@ -67,6 +67,9 @@ struct GroupPairs {
   static constexpr int kUp = kLayout.fields[0].top - workingPrecision(Code, K).c0;
   static constexpr int kOrder = group_detail::pairShuffle(kLayout);
   static constexpr TwinGeometry kGeometry = kLayout.wordBytes == 1 ? kFourByteUnits : kEightByteUnits;
+  // The scalar stores of this family are its costliest step, so groups pay
+  // in the gradient rows too (measured in its progressive twins).
+  static constexpr bool kGradientGroups = true;
 
   template <class Regs, class Context>
   static VARNO_INLINE void store(uint8_t* dest, const Regs& g, const Context&) {
@@ -122,6 +125,7 @@ struct GroupV210 {
   static_assert(kindInfo(K).model == Model::YCbCr422 && sourceBits(K) == 10, "a 10-bit 4:2:2 stream");
   static_assert(group_detail::pairSampleShift<K, kVarnoPixelv210>() == 0, "samples stored as decoded");
   static constexpr TwinGeometry kGeometry = kV210Pairs;
+  static constexpr bool kGradientGroups = true;
 
   // From the line-buffer copy: pairs 0 and 1, then pair 2 in the low half.
   template <class Regs, class Context>

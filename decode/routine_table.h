@@ -38,7 +38,11 @@ constexpr bool twinGroupsOn(const Route& r) {
   if (!r.twin || !routeBuilt(r)) return false;
   switch (r.k().family) {
     case Family::RGB8: return true;
-    case Family::RGB10: return true;
+    case Family::RGB10:
+      // Without alpha, the groups into 32, 'F10k' and 'F210' measured 1-3%
+      // slower than unit by unit (the rows wait on the code look-ups either
+      // way); into 'b64a', and with alpha, they are not slower.
+      return r.kind == Kind::RGBA10bf || r.d().code == kVarnoPixelb64a;
     case Family::YCbCr8_444:
       // Kind v without alpha into 'v408' masks each group's alpha byte before
       // the fill and is no faster than its scalar routine: unit by unit. Into
