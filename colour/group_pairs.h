@@ -51,6 +51,30 @@ constexpr bool plainPairSlots(const Layout& l) {
   return pairShuffle(l) != -1;
 }
 
+// Four pairs as 16-bit words Y'0, Cb, Y'1, Cr (two pairs a register) at a
+// stream precision, into the plain pair slots of Code: each sample moved
+// down Down bits to the slot's precision and up Up bits to the slot's top,
+// then into the layout's order; 16 bytes of bytes, or 32 of words.
+template <uint32_t Code, int Down, int Up>
+inline VARNO_INLINE void storePairWords(uint8_t* dest, __m128i w0, __m128i w1) {
+  constexpr Layout l = layoutOf(Code);
+  static_assert(plainPairSlots(l), "a 4:2:2 pair layout of bytes or little-endian words");
+  static_assert(Down >= 0 && Up >= 0);
+  constexpr int order = pairShuffle(l);
+  __m128i v[2] = {w0, w1};
+  for (int i = 0; i < 2; ++i) {
+    if constexpr (Down) v[i] = _mm_srli_epi16(v[i], Down);
+    if constexpr (Up) v[i] = _mm_slli_epi16(v[i], Up);
+    if constexpr (order != 0xE4) v[i] = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v[i], order), order);
+  }
+  if constexpr (l.wordBytes == 1) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(v[0], v[1]));
+  } else {
+    _mm_store_si128(reinterpret_cast<__m128i*>(dest), v[0]);
+    _mm_store_si128(reinterpret_cast<__m128i*>(dest) + 1, v[1]);
+  }
+}
+
 }  // namespace group_detail
 
 // '2vuy', 'yuvs', 'UYVY' (bytes) and 'v216' (little-endian 16-bit words)
@@ -59,13 +83,11 @@ template <Kind K, uint32_t Code>
 struct GroupPairs {
   static constexpr Layout kLayout = layoutOf(Code);
   static_assert(kindInfo(K).model == Model::YCbCr422 && sourceBits(K) == 10, "a 10-bit 4:2:2 stream");
-  static_assert(group_detail::plainPairSlots(kLayout), "a 4:2:2 pair layout of bytes or little-endian words");
   static_assert(group_detail::pairWordsInLine<K, Code>(), "the line holds Y'0, Cb, Y'1, Cr");
   static constexpr int kDown = group_detail::pairSampleShift<K, Code>();
   static_assert(kDown >= 0, "the conversion is a shift");
   // Bits from the working precision up to the slot's top.
   static constexpr int kUp = kLayout.fields[0].top - workingPrecision(Code, K).c0;
-  static constexpr int kOrder = group_detail::pairShuffle(kLayout);
   static constexpr TwinGeometry kGeometry = kLayout.wordBytes == 1 ? kFourByteUnits : kEightByteUnits;
   // The scalar stores of this family are its costliest step, so groups pay
   // in the gradient rows too (measured in its progressive twins).
@@ -74,19 +96,7 @@ struct GroupPairs {
   template <class Regs, class Context>
   static VARNO_INLINE void store(uint8_t* dest, const Regs& g, const Context&) {
     static_assert(Regs::kLineRegs == 2, "16-bit pair words, two pairs per register");
-    __m128i v[2];
-    for (int i = 0; i < 2; ++i) {
-      v[i] = g.line[i];
-      if constexpr (kDown) v[i] = _mm_srli_epi16(v[i], kDown);
-      if constexpr (kUp) v[i] = _mm_slli_epi16(v[i], kUp);
-      if constexpr (kOrder != 0xE4) v[i] = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v[i], kOrder), kOrder);
-    }
-    if constexpr (kLayout.wordBytes == 1) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(dest), _mm_packus_epi16(v[0], v[1]));
-    } else {
-      _mm_store_si128(reinterpret_cast<__m128i*>(dest), v[0]);
-      _mm_store_si128(reinterpret_cast<__m128i*>(dest) + 1, v[1]);
-    }
+    group_detail::storePairWords<Code, kDown, kUp>(dest, g.line[0], g.line[1]);
   }
 };
 
