@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <string_view>
 #include <type_traits>
 
@@ -139,24 +138,13 @@ struct GroupFillAlpha {
 // its odd pixel (the group's first pair: the pixel before the group, prev).
 // The store receives every pixel in lanes Y', Cb, Cr (laneOf), each below 256.
 namespace group_detail {
-// Luma into the pair: kind u gains the black offset, saturating at 254; on
-// bytes that is an add of 17 and a subtract of 1, both saturating.
-constexpr uint32_t offsetLuma(uint32_t y) {
-  const uint32_t up = y + 17 > 255 ? 255 : y + 17;
-  return up - 1;
-}
+// Luma into the pair: kind u gains the black offset, saturating at 254.
+constexpr uint32_t offsetLuma(uint32_t y) { return y + 16 > 254 ? 254 : y + 16; }
 template <Kind K, uint32_t Code>
 constexpr bool lumaAsStored() {
   for (uint32_t y = 0; y < 256; ++y)
     if (convertYCbCrLuma<K, Code>(y) != (isKindU(K) ? offsetLuma(y) : y)) return false;
   return true;
-}
-// The position of put() argument arg among a pair's four bytes.
-constexpr int pairPosition(uint32_t code, int arg) {
-  const Layout& l = layoutOf(code);
-  for (int i = 0; i < 4; ++i)
-    if (l.fields[i].arg == arg) return i;
-  return -1;
 }
 }  // namespace group_detail
 
@@ -170,62 +158,15 @@ struct GroupPixelsToPairs {
 
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint8_t, 8>& g, const Context&) {
-    __m128i b = _mm_packus_epi16(pairs(g.prev, g.unit[0], g.unit[1], g.unit[2], g.unit[3]),
-                                 pairs(g.unit[3], g.unit[4], g.unit[5], g.unit[6], g.unit[7]));
-    if constexpr (isKindU(K)) {
-      b = _mm_subs_epu8(_mm_adds_epu8(b, onLuma(17)), onLuma(1));
-    }
-    _mm_store_si128(reinterpret_cast<__m128i*>(dest), b);
-  }
-
- private:
-  static constexpr int kY = vector_detail::laneOf(Model::YCbCr444, 0);
-  static constexpr int kCb = vector_detail::laneOf(Model::YCbCr444, 1);
-  static constexpr int kCr = vector_detail::laneOf(Model::YCbCr444, 2);
-  // Byte (and, before packing, 16-bit lane) of each value in a pair.
-  static constexpr int kY0At = group_detail::pairPosition(Code, 0), kY1At = group_detail::pairPosition(Code, 2);
-  static constexpr int kCbAt = group_detail::pairPosition(Code, 1), kCrAt = group_detail::pairPosition(Code, 3);
-
-  // v in the lanes of every pair's bytes at `at`.
-  static constexpr std::array<int16_t, 8> onLanes(std::initializer_list<int> at, int16_t v) {
-    std::array<int16_t, 8> l{};
-    for (int i : at) l[size_t(i)] = l[size_t(i) + 4] = v;
-    return l;
-  }
-  // v in every pair's luma bytes.
-  static __m128i onLuma(uint8_t v) {
-    return _mm_set1_epi32(int32_t(uint32_t(v) << (8 * kY0At) | uint32_t(v) << (8 * kY1At)));
-  }
-  // Lane `from` of each 64-bit half moved to lane `to`, the half's other lanes cleared.
-  template <int From, int To>
-  static VARNO_INLINE __m128i moveLane(__m128i v) {
-    if constexpr (To > From) v = _mm_slli_epi64(v, 16 * (To - From));
-    else if constexpr (To < From) v = _mm_srli_epi64(v, 16 * (From - To));
-    if constexpr (To - From == 3 || From - To == 3) return v;
-    else {
-      constexpr std::array<int16_t, 8> kKeep = onLanes({To}, -1);
-      return _mm_and_si128(v, vector_detail::constant(kKeep));
-    }
-  }
-  // Two pairs in 16-bit lanes, in the destination's order, from the pixel
-  // before them and their even and odd pixels.
-  static VARNO_INLINE __m128i pairs(__m128i before, __m128i e0, __m128i o0, __m128i e1, __m128i o1) {
-    const __m128i e = _mm_unpacklo_epi64(e0, e1), o = _mm_unpacklo_epi64(o0, o1);
-    const __m128i p = _mm_unpacklo_epi64(before, o0);
-    const __m128i sum = _mm_add_epi16(_mm_add_epi16(p, o), _mm_add_epi16(_mm_add_epi16(e, e), _mm_set1_epi16(2)));
-    // The filtered Cb and Cr moved to their bytes.
-    constexpr int order = shuffleFor();
-    const __m128i c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_srli_epi16(sum, 2), order), order);
-    constexpr std::array<int16_t, 8> kChroma = onLanes({kCbAt, kCrAt}, -1);
-    return _mm_or_si128(_mm_and_si128(c, vector_detail::constant(kChroma)),
-                        _mm_or_si128(moveLane<kY, kY0At>(e), moveLane<kY, kY1At>(o)));
-  }
-  // The shuffle taking Cb and Cr from their lanes to their bytes' lanes.
-  static constexpr int shuffleFor() {
-    int from[4] = {0, 0, 0, 0};
-    from[kCbAt] = kCb;
-    from[kCrAt] = kCr;
-    return from[0] | from[1] << 2 | from[2] << 4 | from[3] << 6;
+    // Two pixels a register, lanes Y', Cb, Cr and a spare, as the 10-bit
+    // stores take them from their line copy.
+    __m128i px[4];
+    for (int i = 0; i < 4; ++i) px[i] = _mm_unpacklo_epi64(g.unit[2 * i], g.unit[2 * i + 1]);
+    const group_detail::PairSums s = group_detail::gatherPairs(px, g.prev);
+    const __m128i c = _mm_srli_epi16(_mm_add_epi16(s.sum, _mm_set1_epi16(2)), 2);
+    __m128i y = s.y;
+    if constexpr (isKindU(K)) y = _mm_min_epi16(_mm_add_epi16(y, _mm_set1_epi16(16)), _mm_set1_epi16(254));
+    group_detail::storePairWords<Code, 0, 0>(dest, _mm_unpacklo_epi16(y, c), _mm_unpackhi_epi16(y, c));
   }
 };
 
