@@ -23,22 +23,9 @@ constexpr bool pairWordsInLine() {
   return lineOrderFor<K, Code>() == std::array<int8_t, 6>{0, 1, 2, 3, 4, 5};
 }
 
-// The shift that brings a stream sample to the slot's working precision, if
-// the shared conversion of every luma and chroma sample is exactly that
-// shift (no offset, no clamp), else -1.
-template <Kind K, uint32_t Code>
-constexpr int pairSampleShift() {
-  constexpr Prec p = workingPrecision(Code, K);
-  if (p.c0 != p.c1 || p.c0 != p.c2 || p.c0 > sourceBits(K)) return -1;
-  const int shift = sourceBits(K) - p.c0;
-  for (uint32_t v = 0; v < (1u << sourceBits(K)); ++v)
-    if (convertYCbCrLuma<K, Code>(v) != v >> shift || convertYCbCrChroma<K, Code>(v) != v >> shift) return -1;
-  return shift;
-}
-
-// Pair words with the shuffle that puts a pair's words in the layout's
-// memory order (pshuflw/pshufhw immediate from the layout's fields).
-constexpr int pairShuffle(const Layout& l) {
+// The pshuflw/pshufhw immediate that puts four lanes (put() arguments 0 to
+// 3) in the memory order of a layout's four fields.
+constexpr int fieldShuffle(const Layout& l) {
   return l.fields[0].arg | l.fields[1].arg << 2 | l.fields[2].arg << 4 | l.fields[3].arg << 6;
 }
 
@@ -48,7 +35,7 @@ constexpr bool plainPairSlots(const Layout& l) {
   if (l.packing != Packing::Pair || l.bigEndian || (l.wordBytes != 1 && l.wordBytes != 2)) return false;
   for (int i = 0; i < 4; ++i)
     if (l.fields[i].top != l.fields[0].top || l.fields[i].lsb != 0) return false;
-  return pairShuffle(l) != -1;
+  return fieldShuffle(l) != -1;
 }
 
 // Four pairs as 16-bit words Y'0, Cb, Y'1, Cr (two pairs a register) at a
@@ -60,7 +47,7 @@ inline VARNO_INLINE void storePairWords(uint8_t* dest, __m128i w0, __m128i w1) {
   constexpr Layout l = layoutOf(Code);
   static_assert(plainPairSlots(l), "a 4:2:2 pair layout of bytes or little-endian words");
   static_assert(Down >= 0 && Up >= 0);
-  constexpr int order = pairShuffle(l);
+  constexpr int order = fieldShuffle(l);
   __m128i v[2] = {w0, w1};
   for (int i = 0; i < 2; ++i) {
     if constexpr (Down) v[i] = _mm_srli_epi16(v[i], Down);
@@ -84,10 +71,11 @@ struct GroupPairs {
   static constexpr Layout kLayout = layoutOf(Code);
   static_assert(kindInfo(K).model == Model::YCbCr422 && sourceBits(K) == 10, "a 10-bit 4:2:2 stream");
   static_assert(group_detail::pairWordsInLine<K, Code>(), "the line holds Y'0, Cb, Y'1, Cr");
-  static constexpr int kDown = group_detail::pairSampleShift<K, Code>();
-  static_assert(kDown >= 0, "the conversion is a shift");
+  static constexpr Prec kPrec = workingPrecision(Code, K);
+  static_assert(keepsTopBits<K, Code>() && kPrec.c0 == kPrec.c1, "the conversion is one shift");
+  static constexpr int kDown = sourceBits(K) - kPrec.c0;
   // Bits from the working precision up to the slot's top.
-  static constexpr int kUp = kLayout.fields[0].top - workingPrecision(Code, K).c0;
+  static constexpr int kUp = kLayout.fields[0].top - kPrec.c0;
   static constexpr TwinGeometry kGeometry = kLayout.wordBytes == 1 ? kFourByteUnits : kEightByteUnits;
   // The scalar stores of this family are its costliest step, so groups pay
   // in the gradient rows too (measured in its progressive twins).
@@ -133,7 +121,8 @@ inline VARNO_INLINE __m128i v210Block(__m128i pairs01, __m128i pair2) {
 template <Kind K>
 struct GroupV210 {
   static_assert(kindInfo(K).model == Model::YCbCr422 && sourceBits(K) == 10, "a 10-bit 4:2:2 stream");
-  static_assert(group_detail::pairSampleShift<K, kVarnoPixelv210>() == 0, "samples stored as decoded");
+  static_assert(keepsTopBits<K, kVarnoPixelv210>() && workingPrecision(kVarnoPixelv210, K).c0 == 10,
+                "samples stored as decoded");
   static constexpr TwinGeometry kGeometry = kV210Pairs;
   static constexpr bool kGradientGroups = true;
 

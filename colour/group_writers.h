@@ -19,21 +19,6 @@ enum class GroupClass : uint8_t {
   V210Pairs10
 };
 
-// A 10-bit 4:4:4 Y'CbCr kind into Code: the writer keeps the top bits of
-// every sample (luma, chroma and a stream alpha each a plain shift), so a
-// group needs no conversion but the shift.
-template <Kind K, uint32_t Code>
-constexpr bool keepsTopBits() {
-  const Prec p = workingPrecision(Code, K);
-  for (uint32_t v = 0; v < 1024; ++v) {
-    if (convertYCbCrLuma<K, Code>(v) != v >> (10 - p.c0)) return false;
-    if (convertYCbCrChroma<K, Code>(v) != v >> (10 - p.c1) || p.c1 != p.c2) return false;
-    if constexpr (kAlphaFrom<K, Code> == AlphaFrom::Stream)
-      if (convertYCbCrAlpha<K, Code>(v) != v >> (10 - p.a)) return false;
-  }
-  return true;
-}
-
 template <Kind K, uint32_t Code>
 constexpr GroupClass groupClass() {
   const bool fourBytes = storedRowBytes(destOf(Code), destOf(Code).rowSize == RowSize::Pixels ? 1 : 2) == 4;
@@ -162,11 +147,10 @@ struct GroupPixelsToPairs {
     // stores take them from their line copy.
     __m128i px[4];
     for (int i = 0; i < 4; ++i) px[i] = _mm_unpacklo_epi64(g.unit[2 * i], g.unit[2 * i + 1]);
-    const group_detail::PairSums s = group_detail::gatherPairs(px, g.prev);
-    const __m128i c = _mm_srli_epi16(_mm_add_epi16(s.sum, _mm_set1_epi16(2)), 2);
+    const group_detail::GatheredPairs s = group_detail::gatherPairs(px, g.prev);
     __m128i y = s.y;
     if constexpr (isKindU(K)) y = _mm_min_epi16(_mm_add_epi16(y, _mm_set1_epi16(16)), _mm_set1_epi16(254));
-    group_detail::storePairWords<Code, 0, 0>(dest, _mm_unpacklo_epi16(y, c), _mm_unpackhi_epi16(y, c));
+    group_detail::storePairWords<Code, 0, 0>(dest, _mm_unpacklo_epi16(y, s.chroma), _mm_unpackhi_epi16(y, s.chroma));
   }
 };
 
@@ -188,12 +172,8 @@ struct GroupBytes10 {
   static constexpr Layout L = layoutOf(Code);
   static_assert(L.packing == Packing::Pixel && L.wordBytes == 1 && L.count == 4);
   // The lane of each byte, as a shuffle of four lanes.
-  static constexpr int kOrder = L.fields[0].arg | L.fields[1].arg << 2 | L.fields[2].arg << 4 | L.fields[3].arg << 6;
-  static constexpr int kAlphaByte = [] {
-    for (int i = 0; i < 4; ++i)
-      if (L.fields[i].arg == 3) return i;
-    return -1;
-  }();
+  static constexpr int kOrder = group_detail::fieldShuffle(L);
+  static constexpr int kAlphaByte = group_detail::alphaByte(Code);
   static_assert(kAlphaByte >= 0, "a byte layout with an alpha slot");
 
   // Alpha first, then the other lanes in order (32): the bytes as packed,

@@ -28,17 +28,17 @@ namespace group_detail {
 
 // The samples of 2N pixels (N pairs, N = 4, or 3 with the fourth register a
 // copy of the third) gathered per pair: y holds Y'0, Y'1 of pair k in lanes
-// 2k and 2k + 1; sum the 1-2-1 sums C[2k - 1] + 2 C[2k] + C[2k + 1] of its
-// two chroma samples in lanes 2k and 2k + 1, Cb first.
-struct PairSums {
-  __m128i y, sum;
+// 2k and 2k + 1; chroma its two filtered chroma samples in lanes 2k and
+// 2k + 1, Cb first: (C[2k - 1] + 2 C[2k] + C[2k + 1] + 2) >> 2.
+struct GatheredPairs {
+  __m128i y, chroma;
 };
 
-// The filter this gathering serves (the 1-2-1 sum, rounded).
+// The filter this gathering computes.
 static_assert(filterPairChroma(1023, 1023, 1023) == 1023 && filterPairChroma(100, 200, 300) == 200 &&
               filterPairChroma(0, 1, 0) == 1 && filterPairChroma(1, 0, 0) == 0 && filterPairChroma(1, 0, 1) == 1);
 
-inline VARNO_INLINE PairSums gatherPairs(const __m128i (&px)[4], __m128i prev) {
+inline VARNO_INLINE GatheredPairs gatherPairs(const __m128i (&px)[4], __m128i prev) {
   const __m128i low = _mm_set1_epi32(0xFFFF);
   // Per dword: (Y', Cb) and (Cr, spare) of the even pixels 0, 2, 4, 6, and
   // of the odd ones.
@@ -55,9 +55,10 @@ inline VARNO_INLINE PairSums gatherPairs(const __m128i (&px)[4], __m128i prev) {
   const __m128i prevChroma = _mm_srli_si128(prev, 2);
   const __m128i left =
       _mm_or_si128(_mm_slli_si128(odd, 4), _mm_and_si128(prevChroma, _mm_setr_epi32(-1, 0, 0, 0)));
-  PairSums r;
+  const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(even, even), odd), left);
+  GatheredPairs r;
   r.y = _mm_or_si128(_mm_and_si128(evenYCb, low), _mm_slli_epi32(oddYCb, 16));
-  r.sum = _mm_add_epi16(_mm_add_epi16(_mm_add_epi16(even, even), odd), left);
+  r.chroma = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(2)), 2);
   return r;
 }
 
@@ -76,11 +77,10 @@ struct GroupPairs444 {
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t, 8>& g, const Context&) {
     const __m128i px[4] = {g.line[0], g.line[1], g.line[2], g.line[3]};
-    const group_detail::PairSums s = group_detail::gatherPairs(px, g.prev);
-    // The filtered chroma (S + 2) >> 2; the cut to P truncates after it.
-    const __m128i c = _mm_srli_epi16(_mm_add_epi16(s.sum, _mm_set1_epi16(2)), 2);
-    group_detail::storePairWords<Code, 10 - P.c0, L.fields[0].top - P.c0>(dest, _mm_unpacklo_epi16(s.y, c),
-                                                                             _mm_unpackhi_epi16(s.y, c));
+    // The cut to P truncates after the filter.
+    const group_detail::GatheredPairs s = group_detail::gatherPairs(px, g.prev);
+    group_detail::storePairWords<Code, 10 - P.c0, L.fields[0].top - P.c0>(
+        dest, _mm_unpacklo_epi16(s.y, s.chroma), _mm_unpackhi_epi16(s.y, s.chroma));
   }
 };
 
@@ -92,12 +92,11 @@ struct GroupV210From444 {
   template <class Context>
   static VARNO_INLINE void store(uint8_t* dest, const GroupRegs<uint16_t, 6>& g, const Context&) {
     const __m128i px[4] = {g.line[0], g.line[1], g.line[2], g.line[2]};
-    const group_detail::PairSums s = group_detail::gatherPairs(px, g.prev);
-    // c: Cb0 Cr0 Cb1 Cr1 Cb2 Cr2, y: Y'0 to Y'5; interleaved, the pair words
-    // Y'0 Cb Y'1 Cr of pairs 0 and 1, then of pair 2.
-    const __m128i c = _mm_srli_epi16(_mm_add_epi16(s.sum, _mm_set1_epi16(2)), 2);
+    // chroma: Cb0 Cr0 Cb1 Cr1 Cb2 Cr2, y: Y'0 to Y'5; interleaved, the pair
+    // words Y'0 Cb Y'1 Cr of pairs 0 and 1, then of pair 2.
+    const group_detail::GatheredPairs s = group_detail::gatherPairs(px, g.prev);
     _mm_store_si128(reinterpret_cast<__m128i*>(dest),
-                    group_detail::v210Block(_mm_unpacklo_epi16(s.y, c), _mm_unpackhi_epi16(s.y, c)));
+                    group_detail::v210Block(_mm_unpacklo_epi16(s.y, s.chroma), _mm_unpackhi_epi16(s.y, s.chroma)));
   }
 };
 

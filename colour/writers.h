@@ -72,6 +72,24 @@ constexpr bool storesSamplesUnchanged() {
   return false;
 }
 
+// A Y'CbCr kind into Code whose writer only cuts each sample to its slot's
+// working precision (luma, chroma and a stream alpha each a plain shift: no
+// offset, no clamp), so a twin's group store needs no conversion but the
+// shift.
+template <Kind K, uint32_t Code>
+constexpr bool keepsTopBits() {
+  const Prec p = workingPrecision(Code, K);
+  const int bits = sourceBits(K);
+  if (p.c1 != p.c2 || p.c0 > bits || p.c1 > bits) return false;
+  for (uint32_t v = 0; v < (1u << bits); ++v) {
+    if (convertYCbCrLuma<K, Code>(v) != v >> (bits - p.c0)) return false;
+    if (convertYCbCrChroma<K, Code>(v) != v >> (bits - p.c1)) return false;
+    if constexpr (kAlphaFrom<K, Code> == AlphaFrom::Stream)
+      if (p.a > bits || convertYCbCrAlpha<K, Code>(v) != v >> (bits - p.a)) return false;
+  }
+  return true;
+}
+
 // The unit fields (PixelRGB r, g, b, a; Pixel444 y, cb, cr, a; Pair422 y0,
 // cb, y1, cr, a0, a1: the same numbering as the store's put() arguments) in
 // the order the row decoder's line buffer holds them: the destination's
