@@ -207,7 +207,7 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
   plan.route = route;
   plan.twin = twinDue;
   plan.fn = twinDue ? vectorRoutine(route) : scalarRoutine(route);
-  if (!plan.fn) plan.result = DecodeErrUnsupported;  // family not built yet
+  if (!plan.fn) plan.result = DecodeErrUnsupported;  // no such routine in this build
 
   RoutineArgs& a = plan.args;
   a.width = c.width;

@@ -26,8 +26,7 @@ using RouteWriter = WriterFor<kRoutes[R].kind, kRoutes[R].d().code>;
 
 template <int R>
 inline int32_t runRoute(const RoutineArgs& a) {
-  if constexpr (routeBuilt(kRoutes[R])) return decodeRoutine<R, RouteWriter<R>>(a);
-  else return DecodeErrUnsupported;
+  return decodeRoutine<R, RouteWriter<R>>(a);
 }
 
 template <int R>

@@ -1,5 +1,5 @@
-// The routine table: which routes are built, and for every route its decode
-// routine and vector twin. The routines themselves are named functions
+// The routine table: for every route its decode routine and vector twin,
+// and which twins store groups. The routines themselves are named functions
 // (VarnoRGB8bfpTo_RGBDecode, ...) that the build generates from
 // decode/routines.list into small translation units (cmake/routine_shards.cmake),
 // each the row decoder composed with the route's writers (decode/routine_defs.h).
@@ -16,26 +16,11 @@
 
 namespace varno {
 
-// The routes built so far. A family turns its routines on by answering true
-// here; a route not built answers DecodeErrUnsupported through the entries.
-constexpr bool routeBuilt(const Route& r) {
-  switch (r.k().family) {
-    case Family::RGB8: return true;
-    case Family::RGB10: return true;
-    case Family::YCbCr8_444: return true;
-    case Family::YCbCr10_444: return true;
-    case Family::YCbCr8v422: return true;
-    case Family::YCbCr8w422: return true;
-    case Family::YCbCr10_422: return true;
-  }
-  return false;
-}
-
 // The twins whose family has turned their group stores on (a twin needs the
 // group writer of its destination, colour/group_writers.h), whatever the
 // target.
 constexpr bool twinGroupsOn(const Route& r) {
-  if (!r.twin || !routeBuilt(r)) return false;
+  if (!r.twin) return false;
   switch (r.k().family) {
     case Family::RGB8: return true;
     case Family::RGB10:
@@ -78,14 +63,14 @@ constexpr bool twinGroupsOn(const Route& r) {
 // The vector twins built with group stores: only on SSE2 targets.
 constexpr bool twinBuilt(const Route& r) { return kVectorTwinsBuilt && twinGroupsOn(r); }
 
-// The twins that answer: every twin of a built route on an SSE2 target. One
-// whose groups are not built (twinBuilt false) decodes its rows unit by unit,
+// The twins that answer: every twin on an SSE2 target. One whose groups are
+// not built (twinBuilt false) decodes its rows unit by unit,
 // as its scalar routine does, under the twin's own checks and results, so a
 // call that asks for the vector routine never fails for want of one.
-constexpr bool twinAvailable(const Route& r) { return kVectorTwinsBuilt && r.twin && routeBuilt(r); }
+constexpr bool twinAvailable(const Route& r) { return kVectorTwinsBuilt && r.twin; }
 
-// Each route's routine and twin, null where not built (or where the route
-// has no twin).
+// Each route's routine and twin, null where the route has no twin (or the
+// target no SSE2).
 extern const std::array<RoutineFn, kRouteCount> kScalarRoutines;
 extern const std::array<RoutineFn, kRouteCount> kTwinRoutines;
 

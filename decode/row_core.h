@@ -457,7 +457,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   return pending;
 }
 
-// The policy of a vector twin whose destination has no group writer yet:
+// The policy of a vector twin whose group stores are off (twinGroupsOn):
 // every unit one at a time, as its scalar routine, with the twin's own
 // check-2 result.
 template <Kind K>
