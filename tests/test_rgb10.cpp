@@ -403,9 +403,6 @@ TEST(RGB10Routines, AlphaWithoutASlotIsConsumedExactly) {
     }
 }
 
-uint32_t be32(const Bytes& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
 // 'F210' words of 10-bit R, G, B.
 uint32_t f210(uint32_t r, uint32_t g, uint32_t b) { return r << 20 | g << 10 | b; }
 
@@ -419,8 +416,9 @@ TEST(RGB10Routines, RowStarts) {
     const Decoded d = run(routeOf(Kind::RGB10bf, scan, kVarnoPixelF210), 2, 2, encodeRows(Kind::RGB10bf, scan, {r0, r1}));
     ASSERT_EQ(d.result, 0);
     for (size_t x : {0, 4}) {
-      EXPECT_EQ(be32(d.row(0), x), f210(522, 518, 523));
-      EXPECT_EQ(be32(d.row(1), x), scan == Scan::Progressive ? f210(521, 517, 522) : f210(511, 511, 511));
+      EXPECT_EQ(test::readBe(d.row(0), x, 4), f210(522, 518, 523));
+      EXPECT_EQ(test::readBe(d.row(1), x, 4),
+                scan == Scan::Progressive ? f210(521, 517, 522) : f210(511, 511, 511));
     }
   }
   // A coded row of zero residuals after a raw row: the row above again, or
