@@ -25,12 +25,6 @@ using namespace varno::test::components;
 constexpr OSType k2vuy = fourcc("2vuy");
 constexpr OSType kV210 = fourcc("v210");
 
-// Whether the decode has a routine for the pair yet (families land one by one).
-bool routeBuilt(OSType dest, Kind k, Scan s) {
-  const int route = varno::routeIndex(dest, codeOf(k, s));
-  return route >= 0 && varno::scalarRoutine(route) != nullptr;
-}
-
 int32_t rowBytesFor(OSType dest, int width, int pad) {
   return int32_t(varno::storedRowBytes(varno::kDests[size_t(varno::destIndex(dest))], width)) + pad;
 }
@@ -59,7 +53,7 @@ TEST_F(ComponentBand, HostDecodesLikeTheEntry) {
   const DriveCase cases[] = {
       {"RGB8 32 in place", Kind::RGB8bf, Scan::Progressive, 32, 37, 9, 0, false, 0, false, 0},
       {"RGBA8 32 bottom-up padded", Kind::RGBA8bf, Scan::Progressive, 32, 64, 8, 12, true, 0, false, 0},
-      {"RGB8 interlaced 24BG refused", Kind::RGB8bf, Scan::Interlaced, fourcc("b64a"), 16, 6, 0, false, 0, false, 0},
+      {"RGB8 interlaced b64a", Kind::RGB8bf, Scan::Interlaced, fourcc("b64a"), 16, 6, 0, false, 0, false, 0},
       {"RGB8 16 wide padded", Kind::RGB8bf, Scan::Progressive, 16, 5000, 2, 6, false, 0, false, 0},
       {"2vuy chunks of 1", Kind::YCbCr8bv422, Scan::Progressive, k2vuy, 21, 5, 0, false, 1, false, 0},
       {"2vuy chunks of 7 moved", Kind::YCbCr8bv422, Scan::Progressive, k2vuy, 21, 5, 4, true, 7, true, 0},
@@ -67,11 +61,8 @@ TEST_F(ComponentBand, HostDecodesLikeTheEntry) {
       {"RGB8 32 on 3 threads", Kind::RGB8bf, Scan::Progressive, 32, 640, 12, 0, false, 0, false, 3},
       {"2vuy 4 threads loaded", Kind::YCbCr8bv422, Scan::Progressive, k2vuy, 1920, 4, 0, true, 4096, true, 4},
   };
-  int ran = 0;
   for (const DriveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!routeBuilt(c.dest, c.kind, c.scan)) continue;
-    ++ran;
     std::vector<std::vector<uint8_t>> frames;
     for (uint32_t i = 0; i < 3; ++i) frames.push_back(randomFrame(c.kind, c.scan, c.width, c.height, 7 + i));
     vp::HostSettings settings;
@@ -108,7 +99,6 @@ TEST_F(ComponentBand, HostDecodesLikeTheEntry) {
       }
     }
   }
-  EXPECT_GT(ran, 0) << "no route of these cases is built";
 }
 
 // The loader's status at call k: failures end the gathering, -39 only on the
@@ -345,14 +335,12 @@ TEST_F(BandFixture, DrawBandStatuses) {
   }
   // A warning still writes the whole picture, but is no success.
   r.drp.baseAddr += 1;
-  if (routeBuilt(32, Kind::RGB8bf, Scan::Progressive)) {
-    EXPECT_EQ(draw(r), -8972);
-    const std::vector<uint8_t> got(picture.begin() + 1, picture.begin() + 1 + size_t(rowBytes) * 4);
-    EXPECT_EQ(got, entryPicture(varno::Entry::Any, frame, 32, 8, 4, rowBytes, 0));
-    r.drp.baseAddr -= 1;
-    EXPECT_EQ(draw(r), 0);
-    EXPECT_EQ(draw(r), 0) << "a record draws again from the frame's start";
-  }
+  EXPECT_EQ(draw(r), -8972);
+  const std::vector<uint8_t> got(picture.begin() + 1, picture.begin() + 1 + size_t(rowBytes) * 4);
+  EXPECT_EQ(got, entryPicture(varno::Entry::Any, frame, 32, 8, 4, rowBytes, 0));
+  r.drp.baseAddr -= 1;
+  EXPECT_EQ(draw(r), 0);
+  EXPECT_EQ(draw(r), 0) << "a record draws again from the frame's start";
   EXPECT_EQ(end(r), 0);
   EXPECT_EQ(end(r), 0);
   EXPECT_EQ(draw(r), -8972);
@@ -367,13 +355,7 @@ TEST_F(BandFixture, V210RowTest) {
       Frame& r = newFrame();
       r.drp.rowBytes = rb;
       ASSERT_EQ(begin(r), 0);
-      const int32_t got = draw(r);
-      if (rb != needed)
-        EXPECT_EQ(got, -2034);
-      else if (routeBuilt(kV210, Kind::RGB8bf, Scan::Progressive))
-        EXPECT_EQ(got, 0);
-      else
-        EXPECT_EQ(got, -8972);
+      EXPECT_EQ(draw(r), rb != needed ? -2034 : 0);
       end(r);
     }
   }
@@ -481,9 +463,7 @@ TEST_F(BandFixture, LineBufferHoldsTheKindsOwnSize) {
   Frame& r = newFrame();
   ASSERT_EQ(begin(r), 0);
   EXPECT_GE(r.f()->poolSlot, 0);
-  if (routeBuilt(16, Kind::RGB8bf, Scan::Progressive)) {
-    EXPECT_EQ(draw(r), 0);
-  }
+  EXPECT_EQ(draw(r), 0);
   // Interlaced frames use no line buffer: the need alone decides.
   prepare(Kind::RGB8bf, Scan::Interlaced, 16, 5000, 2);
   Frame& i = newFrame();
@@ -525,14 +505,11 @@ TEST_F(ComponentBand, ManyFramesOnWorkerThreads) {
   vp::HostDriver host(settings);
   ASSERT_EQ(host.start(), 0);
   const auto results = host.decode(frames);
-  const bool built = routeBuilt(32, k, Scan::Progressive);
   for (size_t i = 0; i < 32; ++i) {
     EXPECT_EQ(results[i].beginBand, 0);
-    EXPECT_EQ(results[i].drawBand, built ? 0 : -8972);
-    if (built) {
-      EXPECT_EQ(results[i].picture,
-                entryPicture(varno::Entry::Any, frames[i], 32, width, height, settings.rowBytes, processorFlags()));
-    }
+    EXPECT_EQ(results[i].drawBand, 0);
+    EXPECT_EQ(results[i].picture,
+              entryPicture(varno::Entry::Any, frames[i], 32, width, height, settings.rowBytes, processorFlags()));
   }
   EXPECT_EQ(results[32].beginBand, -8977);
 }

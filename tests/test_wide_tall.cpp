@@ -146,10 +146,8 @@ TEST(WideTall, LineBufferSizeThatWrapsStopsBeforeTheFirstRow) {
       reached += !refusedPosition;
     }
   }
-  // The 8-bit RGB family alone has such routes; any build with it reaches 3.
-  if (scalarRoutine(routeIndex(kVarnoPixel16, kVarnoStreamRGB8bfP))) {
-    EXPECT_GT(reached, 0);
-  }
+  // The 8-bit RGB family's routes reach 3.
+  EXPECT_GT(reached, 0);
 }
 
 // Widths near 2^31 (and 2^30 for wide destinations) whose rows no rowBytes
