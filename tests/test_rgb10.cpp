@@ -241,10 +241,8 @@ const std::vector<ValueCase>& valueCases() {
   return cases;
 }
 
-// A routine's name (bounded, so no compiler takes an index for unbounded).
 std::string nameOf(int route, bool twin = false) {
-  const RoutineName& n = (twin ? kTwinNames : kRoutineNames)[size_t(route)];
-  return std::string(n.text, strnlen(n.text, sizeof n.text));
+  return (twin ? kTwinNames : kRoutineNames)[size_t(route)].c_str();
 }
 
 std::string describe(const ValueCase& c) {
