@@ -1,9 +1,12 @@
 // The (stream kind, scan, destination) cases the benchmarks decode, and the
-// generated frames they decode. Adding a case is one line in kBenchCases.
+// generated frames they decode. Adding a case is one line in listBenchCases.
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,256 +26,73 @@ struct BenchCase {
   bool twin = false;  // the vector twin (skipped where it is not built)
 };
 
-inline constexpr BenchCase kBenchCases[] = {
-    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixel2vuy, true},
-    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixel2vuy, true},
-    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel32},
-    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel32, true},
-    {Kind::RGB8bf, Scan::Interlaced, kVarnoPixel32},
-    {Kind::RGB8bf, Scan::Interlaced, kVarnoPixel32, true},
-    {Kind::RGBA8bf, Scan::Progressive, kVarnoPixel32},
-    {Kind::RGBA8bf, Scan::Progressive, kVarnoPixel32, true},
-    {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixel32},
-    {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixel32, true},
-    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel24},
-    {Kind::RGB8bf, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::RGB8bf, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::RGB8bf, Scan::Progressive, kVarnoPixelv210},
-    {Kind::RGBA8bf, Scan::Progressive, kVarnoPixelb64a},
-    {Kind::RGB8bf, Scan::Progressive, kVarnoPixelr4fl},
-    {Kind::RGBA8bf, Scan::Interlaced, kVarnoPixelr4fl},
-    {Kind::RGB10bf, Scan::Progressive, kVarnoPixel32},
-    {Kind::RGB10bf, Scan::Progressive, kVarnoPixel32, true},
-    {Kind::RGB10bf, Scan::Progressive, kVarnoPixelb64a},
-    {Kind::RGB10bf, Scan::Progressive, kVarnoPixelb64a, true},
-    {Kind::RGB10bf, Scan::Progressive, kVarnoPixelF10k},
-    {Kind::RGB10bf, Scan::Progressive, kVarnoPixelF10k, true},
-    {Kind::RGB10bf, Scan::Progressive, kVarnoPixelF210},
-    {Kind::RGB10bf, Scan::Progressive, kVarnoPixelF210, true},
-    {Kind::RGB10bf, Scan::Interlaced, kVarnoPixel32},
-    {Kind::RGB10bf, Scan::Interlaced, kVarnoPixel32, true},
-    {Kind::RGB10bf, Scan::Interlaced, kVarnoPixelb64a},
-    {Kind::RGB10bf, Scan::Interlaced, kVarnoPixelb64a, true},
-    {Kind::RGB10bf, Scan::Interlaced, kVarnoPixelF10k},
-    {Kind::RGB10bf, Scan::Interlaced, kVarnoPixelF10k, true},
-    {Kind::RGB10bf, Scan::Interlaced, kVarnoPixelF210},
-    {Kind::RGB10bf, Scan::Interlaced, kVarnoPixelF210, true},
-    {Kind::RGBA10bf, Scan::Progressive, kVarnoPixel32},
-    {Kind::RGBA10bf, Scan::Progressive, kVarnoPixel32, true},
-    {Kind::RGBA10bf, Scan::Progressive, kVarnoPixelb64a},
-    {Kind::RGBA10bf, Scan::Progressive, kVarnoPixelb64a, true},
-    {Kind::RGBA10bf, Scan::Progressive, kVarnoPixelF10k},
-    {Kind::RGBA10bf, Scan::Progressive, kVarnoPixelF10k, true},
-    {Kind::RGBA10bf, Scan::Progressive, kVarnoPixelF210},
-    {Kind::RGBA10bf, Scan::Progressive, kVarnoPixelF210, true},
-    {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixel32},
-    {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixel32, true},
-    {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixelb64a},
-    {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixelb64a, true},
-    {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixelF10k},
-    {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixelF10k, true},
-    {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixelF210},
-    {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixelF210, true},
-    {Kind::RGB10bf, Scan::Progressive, kVarnoPixelv210},
-    {Kind::RGBA10bf, Scan::Interlaced, kVarnoPixel2vuy},
-    // The 8-bit 4:2:2 twins beside their scalar routines, and a routine of
-    // each other destination class of the family.
-    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixelyuvs},
-    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixelyuvs, true},
-    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelyuvs},
-    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelyuvs, true},
-    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixelUYVY},
-    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixelUYVY, true},
-    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelUYVY},
-    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelUYVY, true},
-    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixel2vuy, true},
-    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixel2vuy, true},
-    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixelyuvs},
-    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixelyuvs, true},
-    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixelyuvs},
-    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixelyuvs, true},
-    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixelUYVY},
-    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixelUYVY, true},
-    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixelUYVY},
-    {Kind::YCbCrA8bv4224, Scan::Interlaced, kVarnoPixelUYVY, true},
-    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixelv210},
-    {Kind::YCbCr8bv422, Scan::Progressive, kVarnoPixel32},
-    {Kind::YCbCrA8bv4224, Scan::Progressive, kVarnoPixelb64a},
-    {Kind::YCbCr8bv422, Scan::Interlaced, kVarnoPixelr4fl},
-    {Kind::YCbCr8bw422, Scan::Progressive, kVarnoPixelyuvu},
-    {Kind::YCbCr8bw422, Scan::Interlaced, kVarnoPixelyuvu},
-    // The 10-bit 4:4:4 twins beside their scalar routines, and two other
-    // destinations of the family.
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv410},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv410, true},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv410},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv410, true},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv408},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv408, true},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv408},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv408, true},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixel2vuy, true},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixel2vuy, true},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelyuvs},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelyuvs, true},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelyuvs},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelyuvs, true},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelUYVY},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelUYVY, true},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelUYVY},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelUYVY, true},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv216},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv216, true},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv216},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv216, true},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv210},
-    {Kind::YCbCr10bv444, Scan::Progressive, kVarnoPixelv210, true},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv210},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelv210, true},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelv410},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelv410, true},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelv410},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelv410, true},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelv408},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelv408, true},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelv408},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelv408, true},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixel2vuy, true},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixel2vuy, true},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelyuvs},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelyuvs, true},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelyuvs},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelyuvs, true},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelUYVY},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelUYVY, true},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelUYVY},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelUYVY, true},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelv216},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelv216, true},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelv216},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelv216, true},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelv210},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixelv210, true},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelv210},
-    {Kind::YCbCrA10bv4444, Scan::Interlaced, kVarnoPixelv210, true},
-    {Kind::YCbCrA10bv4444, Scan::Progressive, kVarnoPixel32},
-    {Kind::YCbCr10bv444, Scan::Interlaced, kVarnoPixelb64a},
-    // The 10-bit 4:2:2 twins beside their scalar routines.
-    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixel2vuy, true},
-    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixel2vuy, true},
-    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixelyuvs},
-    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixelyuvs, true},
-    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixelyuvs},
-    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixelyuvs, true},
-    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixelUYVY},
-    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixelUYVY, true},
-    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixelUYVY},
-    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixelUYVY, true},
-    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixelv216},
-    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixelv216, true},
-    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixelv216},
-    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixelv216, true},
-    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixelv210},
-    {Kind::YCbCr10bv422, Scan::Progressive, kVarnoPixelv210, true},
-    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixelv210},
-    {Kind::YCbCr10bv422, Scan::Interlaced, kVarnoPixelv210, true},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixel2vuy, true},
-    {Kind::YCbCrA10bv4224, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::YCbCrA10bv4224, Scan::Interlaced, kVarnoPixel2vuy, true},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelyuvs},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelyuvs, true},
-    {Kind::YCbCrA10bv4224, Scan::Interlaced, kVarnoPixelyuvs},
-    {Kind::YCbCrA10bv4224, Scan::Interlaced, kVarnoPixelyuvs, true},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelUYVY},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelUYVY, true},
-    {Kind::YCbCrA10bv4224, Scan::Interlaced, kVarnoPixelUYVY},
-    {Kind::YCbCrA10bv4224, Scan::Interlaced, kVarnoPixelUYVY, true},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelv216},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelv216, true},
-    {Kind::YCbCrA10bv4224, Scan::Interlaced, kVarnoPixelv216},
-    {Kind::YCbCrA10bv4224, Scan::Interlaced, kVarnoPixelv216, true},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelv210},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelv210, true},
-    {Kind::YCbCrA10bv4224, Scan::Interlaced, kVarnoPixelv210},
-    {Kind::YCbCrA10bv4224, Scan::Interlaced, kVarnoPixelv210, true},
-    {Kind::YCbCrA10bv4224, Scan::Progressive, kVarnoPixelb64a},
-    // The 8-bit 4:4:4 twins beside their scalar routines.
-    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixel2vuy, true},
-    {Kind::YCbCr8bv444, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::YCbCr8bv444, Scan::Interlaced, kVarnoPixel2vuy, true},
-    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixelyuvs},
-    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixelyuvs, true},
-    {Kind::YCbCr8bv444, Scan::Interlaced, kVarnoPixelyuvs},
-    {Kind::YCbCr8bv444, Scan::Interlaced, kVarnoPixelyuvs, true},
-    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixelUYVY},
-    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixelUYVY, true},
-    {Kind::YCbCr8bv444, Scan::Interlaced, kVarnoPixelUYVY},
-    {Kind::YCbCr8bv444, Scan::Interlaced, kVarnoPixelUYVY, true},
-    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixelv408},
-    {Kind::YCbCr8bv444, Scan::Progressive, kVarnoPixelv408, true},
-    {Kind::YCbCr8bv444, Scan::Interlaced, kVarnoPixelv408},
-    {Kind::YCbCr8bv444, Scan::Interlaced, kVarnoPixelv408, true},
-    {Kind::YCbCrA8bv4444, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::YCbCrA8bv4444, Scan::Progressive, kVarnoPixel2vuy, true},
-    {Kind::YCbCrA8bv4444, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::YCbCrA8bv4444, Scan::Interlaced, kVarnoPixel2vuy, true},
-    {Kind::YCbCrA8bv4444, Scan::Progressive, kVarnoPixelyuvs},
-    {Kind::YCbCrA8bv4444, Scan::Progressive, kVarnoPixelyuvs, true},
-    {Kind::YCbCrA8bv4444, Scan::Interlaced, kVarnoPixelyuvs},
-    {Kind::YCbCrA8bv4444, Scan::Interlaced, kVarnoPixelyuvs, true},
-    {Kind::YCbCrA8bv4444, Scan::Progressive, kVarnoPixelUYVY},
-    {Kind::YCbCrA8bv4444, Scan::Progressive, kVarnoPixelUYVY, true},
-    {Kind::YCbCrA8bv4444, Scan::Interlaced, kVarnoPixelUYVY},
-    {Kind::YCbCrA8bv4444, Scan::Interlaced, kVarnoPixelUYVY, true},
-    {Kind::YCbCrA8bv4444, Scan::Progressive, kVarnoPixelv408},
-    {Kind::YCbCrA8bv4444, Scan::Progressive, kVarnoPixelv408, true},
-    {Kind::YCbCrA8bv4444, Scan::Interlaced, kVarnoPixelv408},
-    {Kind::YCbCrA8bv4444, Scan::Interlaced, kVarnoPixelv408, true},
-    {Kind::YCbCr8bu444, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::YCbCr8bu444, Scan::Progressive, kVarnoPixel2vuy, true},
-    {Kind::YCbCr8bu444, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::YCbCr8bu444, Scan::Interlaced, kVarnoPixel2vuy, true},
-    {Kind::YCbCr8bu444, Scan::Progressive, kVarnoPixelyuvs},
-    {Kind::YCbCr8bu444, Scan::Progressive, kVarnoPixelyuvs, true},
-    {Kind::YCbCr8bu444, Scan::Interlaced, kVarnoPixelyuvs},
-    {Kind::YCbCr8bu444, Scan::Interlaced, kVarnoPixelyuvs, true},
-    {Kind::YCbCr8bu444, Scan::Progressive, kVarnoPixelUYVY},
-    {Kind::YCbCr8bu444, Scan::Progressive, kVarnoPixelUYVY, true},
-    {Kind::YCbCr8bu444, Scan::Interlaced, kVarnoPixelUYVY},
-    {Kind::YCbCr8bu444, Scan::Interlaced, kVarnoPixelUYVY, true},
-    {Kind::YCbCr8bu444, Scan::Progressive, kVarnoPixelr408},
-    {Kind::YCbCr8bu444, Scan::Progressive, kVarnoPixelr408, true},
-    {Kind::YCbCr8bu444, Scan::Interlaced, kVarnoPixelr408},
-    {Kind::YCbCr8bu444, Scan::Interlaced, kVarnoPixelr408, true},
-    {Kind::YCbCrA8bu4444, Scan::Progressive, kVarnoPixel2vuy},
-    {Kind::YCbCrA8bu4444, Scan::Progressive, kVarnoPixel2vuy, true},
-    {Kind::YCbCrA8bu4444, Scan::Interlaced, kVarnoPixel2vuy},
-    {Kind::YCbCrA8bu4444, Scan::Interlaced, kVarnoPixel2vuy, true},
-    {Kind::YCbCrA8bu4444, Scan::Progressive, kVarnoPixelyuvs},
-    {Kind::YCbCrA8bu4444, Scan::Progressive, kVarnoPixelyuvs, true},
-    {Kind::YCbCrA8bu4444, Scan::Interlaced, kVarnoPixelyuvs},
-    {Kind::YCbCrA8bu4444, Scan::Interlaced, kVarnoPixelyuvs, true},
-    {Kind::YCbCrA8bu4444, Scan::Progressive, kVarnoPixelUYVY},
-    {Kind::YCbCrA8bu4444, Scan::Progressive, kVarnoPixelUYVY, true},
-    {Kind::YCbCrA8bu4444, Scan::Interlaced, kVarnoPixelUYVY},
-    {Kind::YCbCrA8bu4444, Scan::Interlaced, kVarnoPixelUYVY, true},
-    {Kind::YCbCrA8bu4444, Scan::Progressive, kVarnoPixelr408},
-    {Kind::YCbCrA8bu4444, Scan::Progressive, kVarnoPixelr408, true},
-    {Kind::YCbCrA8bu4444, Scan::Interlaced, kVarnoPixelr408},
-    {Kind::YCbCrA8bu4444, Scan::Interlaced, kVarnoPixelr408, true},
-};
+// Every case, in the order the benchmarks run them.
+template <class Emit>
+constexpr void listBenchCases(Emit emit) {
+  constexpr Scan P = Scan::Progressive, I = Scan::Interlaced;
+  // A kind into each destination in both scans, the scalar routine and
+  // beside it its twin.
+  auto twins = [&](Kind k, std::initializer_list<uint32_t> dests) {
+    for (uint32_t d : dests)
+      for (Scan s : {P, I})
+        for (bool twin : {false, true}) emit(BenchCase{k, s, d, twin});
+  };
+  auto scalar = [&](Kind k, Scan s, uint32_t d) { emit(BenchCase{k, s, d}); };
+
+  twins(Kind::YCbCr8bv422, {kVarnoPixel2vuy});
+  twins(Kind::RGB8bf, {kVarnoPixel32});
+  twins(Kind::RGBA8bf, {kVarnoPixel32});
+  scalar(Kind::RGB8bf, P, kVarnoPixel24);
+  scalar(Kind::RGB8bf, P, kVarnoPixel2vuy);
+  scalar(Kind::RGB8bf, I, kVarnoPixel2vuy);
+  scalar(Kind::RGB8bf, P, kVarnoPixelv210);
+  scalar(Kind::RGBA8bf, P, kVarnoPixelb64a);
+  scalar(Kind::RGB8bf, P, kVarnoPixelr4fl);
+  scalar(Kind::RGBA8bf, I, kVarnoPixelr4fl);
+  // The 10-bit RGB twins, and two other destinations of the family.
+  for (Kind k : {Kind::RGB10bf, Kind::RGBA10bf})
+    twins(k, {kVarnoPixel32, kVarnoPixelb64a, kVarnoPixelF10k, kVarnoPixelF210});
+  scalar(Kind::RGB10bf, P, kVarnoPixelv210);
+  scalar(Kind::RGBA10bf, I, kVarnoPixel2vuy);
+  // The 8-bit 4:2:2 twins, and a routine of each other destination class of
+  // the family.
+  twins(Kind::YCbCr8bv422, {kVarnoPixelyuvs, kVarnoPixelUYVY});
+  twins(Kind::YCbCrA8bv4224, {kVarnoPixel2vuy, kVarnoPixelyuvs, kVarnoPixelUYVY});
+  scalar(Kind::YCbCr8bv422, P, kVarnoPixelv210);
+  scalar(Kind::YCbCr8bv422, P, kVarnoPixel32);
+  scalar(Kind::YCbCrA8bv4224, P, kVarnoPixelb64a);
+  scalar(Kind::YCbCr8bv422, I, kVarnoPixelr4fl);
+  scalar(Kind::YCbCr8bw422, P, kVarnoPixelyuvu);
+  scalar(Kind::YCbCr8bw422, I, kVarnoPixelyuvu);
+  // The 10-bit 4:4:4 twins, and two other destinations of the family.
+  for (Kind k : {Kind::YCbCr10bv444, Kind::YCbCrA10bv4444})
+    twins(k, {kVarnoPixelv410, kVarnoPixelv408, kVarnoPixel2vuy, kVarnoPixelyuvs, kVarnoPixelUYVY, kVarnoPixelv216,
+              kVarnoPixelv210});
+  scalar(Kind::YCbCrA10bv4444, P, kVarnoPixel32);
+  scalar(Kind::YCbCr10bv444, I, kVarnoPixelb64a);
+  // The 10-bit 4:2:2 twins.
+  for (Kind k : {Kind::YCbCr10bv422, Kind::YCbCrA10bv4224})
+    twins(k, {kVarnoPixel2vuy, kVarnoPixelyuvs, kVarnoPixelUYVY, kVarnoPixelv216, kVarnoPixelv210});
+  scalar(Kind::YCbCrA10bv4224, P, kVarnoPixelb64a);
+  // The 8-bit 4:4:4 twins.
+  for (Kind k : {Kind::YCbCr8bv444, Kind::YCbCrA8bv4444})
+    twins(k, {kVarnoPixel2vuy, kVarnoPixelyuvs, kVarnoPixelUYVY, kVarnoPixelv408});
+  for (Kind k : {Kind::YCbCr8bu444, Kind::YCbCrA8bu4444})
+    twins(k, {kVarnoPixel2vuy, kVarnoPixelyuvs, kVarnoPixelUYVY, kVarnoPixelr408});
+}
+
+inline constexpr size_t kBenchCaseCount = [] {
+  size_t n = 0;
+  listBenchCases([&](const BenchCase&) { ++n; });
+  return n;
+}();
+
+inline constexpr auto kBenchCases = [] {
+  std::array<BenchCase, kBenchCaseCount> cases{};
+  size_t n = 0;
+  listBenchCases([&](const BenchCase& c) { cases[n++] = c; });
+  return cases;
+}();
 
 // A twin case runs where the twin is built.
 inline bool benchCaseBuilt(const BenchCase& c) {

@@ -12,6 +12,7 @@
 #include "decode/formats.h"
 #include "fuzz/modes.h"
 #include "platform/control.h"
+#include "support/route_run.h"
 #include "varno/varno.h"
 
 namespace varno {
@@ -66,19 +67,6 @@ class Input {
 
 // ---- Sizes -------------------------------------------------------------------
 
-uint32_t familySize(Family f, int32_t hasAlpha, int32_t width) {
-  switch (f) {
-    case Family::RGB8: return VarnoRGBA8bfImageBufferSize(hasAlpha, width);
-    case Family::RGB10: return VarnoRGBA10bfImageBufferSize(hasAlpha, width);
-    case Family::YCbCr8_444: return VarnoYCbCrA8bv4444ImageBufferSize(hasAlpha, width);
-    case Family::YCbCr10_444: return VarnoYCbCrA10bv4444ImageBufferSize(hasAlpha, width);
-    case Family::YCbCr8v422: return VarnoYCbCrA8bv4224ImageBufferSize(hasAlpha, width);
-    case Family::YCbCr8w422: return VarnoYCbCr8bw422ImageBufferSize(hasAlpha, width);
-    case Family::YCbCr10_422: return VarnoYCbCrA10bv4224ImageBufferSize(hasAlpha, width);
-  }
-  return 0;
-}
-
 void sizes(Input& in) {
   const uint32_t code = in.streamFormat();
   const int32_t width = in.size(), height = in.size();
@@ -93,7 +81,8 @@ void sizes(Input& in) {
     const KindInfo& k = kKinds[sf / 2];
     // The family's function at the kind's alpha, whatever the other bits say.
     const int32_t hasAlpha = (alphaBits & ~1) | int32_t(k.alpha);
-    if (familySize(k.family, hasAlpha, width) != any) fail("family size differs from the generic one", sf);
+    if (test::familyImageBufferSize(k.family, hasAlpha, width) != any)
+      fail("family size differs from the generic one", sf);
   }
   // The read span of a header with that code, at every alignment.
   alignas(4) uint8_t frame[4 * 8 + 20 + 3] = {};

@@ -4,17 +4,15 @@
 // worker threads), against the decode entry called directly.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <random>
 
 #include "component/any_codec.h"
 #include "component/band.h"
 #include "decode/dispatch.h"
 #include "platform/host_driver.h"
 #include "support/component_fixture.h"
-#include "support/frame_encoder.h"
+#include "support/component_table.h"
 
 namespace {
 
@@ -22,46 +20,13 @@ namespace vp = varno::platform;
 namespace vc = varno::component;
 using varno::Kind;
 using varno::Scan;
+using namespace varno::test::components;
 
 constexpr OSType k2vuy = fourcc("2vuy");
 constexpr OSType kV210 = fourcc("v210");
 
-uint32_t codeOf(Kind k, Scan s = Scan::Progressive) { return varno::streamCode(k, s); }
-
-std::vector<uint8_t> makeFrame(Kind k, Scan scan, int width, int height, uint32_t seed,
-                               varno::test::HeaderForm header = {}) {
-  std::mt19937 rng(seed);
-  varno::test::FrameLayout layout;
-  layout.scan = scan;
-  layout.header = header;
-  return varno::test::encodeFrame(varno::test::randomSamples(k, width, height, rng), layout).bytes;
-}
-
-// Whether the decode has a routine for the pair yet (families land one by one).
-bool routeBuilt(OSType dest, Kind k, Scan s) {
-  const int route = varno::routeIndex(dest, codeOf(k, s));
-  return route >= 0 && varno::scalarRoutine(route) != nullptr;
-}
-
 int32_t rowBytesFor(OSType dest, int width, int pad) {
   return int32_t(varno::storedRowBytes(varno::kDests[size_t(varno::destIndex(dest))], width)) + pad;
-}
-
-// The picture the decode entry writes directly, in a zeroed buffer of the
-// same layout as the driver's.
-std::vector<uint8_t> directDecode(const std::vector<uint8_t>& frame, OSType dest, int width, int height,
-                                  int32_t rowBytes, uint32_t flags) {
-  const size_t bytes = size_t(std::abs(rowBytes)) * size_t(height);
-  std::vector<uint8_t> picture(bytes + 16);
-  auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(picture.data()) + 15) & ~uintptr_t(15));
-  std::memset(base, 0, bytes);
-  std::vector<uint8_t> line(size_t(1) << 20);
-  int32_t word = 0;
-  uint32_t bit = 0;
-  const varno::EntryCall call{dest, width, height, rowBytes, base, 0, &word, &bit, frame.data(), frame.size(),
-                              flags, line.data()};
-  EXPECT_EQ(varno::runEntry(varno::Entry::Any, call), 0);
-  return {base, base + bytes};
 }
 
 uint32_t processorFlags() {
@@ -88,7 +53,7 @@ TEST_F(ComponentBand, HostDecodesLikeTheEntry) {
   const DriveCase cases[] = {
       {"RGB8 32 in place", Kind::RGB8bf, Scan::Progressive, 32, 37, 9, 0, false, 0, false, 0},
       {"RGBA8 32 bottom-up padded", Kind::RGBA8bf, Scan::Progressive, 32, 64, 8, 12, true, 0, false, 0},
-      {"RGB8 interlaced 24BG refused", Kind::RGB8bf, Scan::Interlaced, fourcc("b64a"), 16, 6, 0, false, 0, false, 0},
+      {"RGB8 interlaced b64a", Kind::RGB8bf, Scan::Interlaced, fourcc("b64a"), 16, 6, 0, false, 0, false, 0},
       {"RGB8 16 wide padded", Kind::RGB8bf, Scan::Progressive, 16, 5000, 2, 6, false, 0, false, 0},
       {"2vuy chunks of 1", Kind::YCbCr8bv422, Scan::Progressive, k2vuy, 21, 5, 0, false, 1, false, 0},
       {"2vuy chunks of 7 moved", Kind::YCbCr8bv422, Scan::Progressive, k2vuy, 21, 5, 4, true, 7, true, 0},
@@ -96,13 +61,10 @@ TEST_F(ComponentBand, HostDecodesLikeTheEntry) {
       {"RGB8 32 on 3 threads", Kind::RGB8bf, Scan::Progressive, 32, 640, 12, 0, false, 0, false, 3},
       {"2vuy 4 threads loaded", Kind::YCbCr8bv422, Scan::Progressive, k2vuy, 1920, 4, 0, true, 4096, true, 4},
   };
-  int ran = 0;
   for (const DriveCase& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!routeBuilt(c.dest, c.kind, c.scan)) continue;
-    ++ran;
     std::vector<std::vector<uint8_t>> frames;
-    for (uint32_t i = 0; i < 3; ++i) frames.push_back(makeFrame(c.kind, c.scan, c.width, c.height, 7 + i));
+    for (uint32_t i = 0; i < 3; ++i) frames.push_back(randomFrame(c.kind, c.scan, c.width, c.height, 7 + i));
     vp::HostSettings settings;
     settings.entry = &Qd_;
     settings.width = int16_t(c.width);
@@ -123,8 +85,8 @@ TEST_F(ComponentBand, HostDecodesLikeTheEntry) {
         EXPECT_EQ(results[i].beginBand, 0);
         EXPECT_EQ(results[i].drawBand, 0);
         EXPECT_EQ(results[i].endBand, 0);
-        EXPECT_EQ(results[i].picture, directDecode(frames[i], c.dest, c.width, c.height, host.rowBytes(),
-                                                   processorFlags()))
+        EXPECT_EQ(results[i].picture, entryPicture(varno::Entry::Any, frames[i], c.dest, c.width, c.height,
+                                                   host.rowBytes(), processorFlags()))
             << "frame " << i;
       }
       if (c.bufferSize > 0) {
@@ -137,13 +99,12 @@ TEST_F(ComponentBand, HostDecodesLikeTheEntry) {
       }
     }
   }
-  EXPECT_GT(ran, 0) << "no route of these cases is built";
 }
 
 // The loader's status at call k: failures end the gathering, -39 only on the
 // last chunk counts as success.
 TEST_F(ComponentBand, LoaderStatusAtCallK) {
-  const auto frame = makeFrame(Kind::RGB8bf, Scan::Progressive, 8, 2, 3);
+  const auto frame = randomFrame(Kind::RGB8bf, Scan::Progressive, 8, 2, 3);
   const int chunks = int((frame.size() + 15) / 16);
   struct Case {
     int k;
@@ -207,7 +168,7 @@ class BandFixture : public ComponentBand {
   void prepare(Kind k, Scan scan, OSType dest, int width, int height) {
     if (desc != nullptr) DisposeHandle(reinterpret_cast<Handle>(desc));
     desc = describeStream(codeOf(k, scan), int16_t(width), int16_t(height));
-    frame = makeFrame(k, scan, width, height, 11);
+    frame = randomFrame(k, scan, width, height, 11);
     (*desc)->dataSize = int32_t(frame.size());
     p = {};
     p.imageDescription = desc;
@@ -348,7 +309,7 @@ TEST_F(BandFixture, SignatureFormsAndAlpha) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << varno::kindInfo(c.kind).tag << " " << std::hex << c.dest);
     prepare(c.kind, Scan::Progressive, c.dest, 16, 2);
-    frame = makeFrame(c.kind, Scan::Progressive, 16, 2, 5, c.form);
+    frame = randomFrame(c.kind, Scan::Progressive, 16, 2, 5, c.form);
     p.dstPixMap.cmpCount = 3;
     Frame& r = newFrame();
     EXPECT_EQ(begin(r), c.status);
@@ -374,14 +335,12 @@ TEST_F(BandFixture, DrawBandStatuses) {
   }
   // A warning still writes the whole picture, but is no success.
   r.drp.baseAddr += 1;
-  if (routeBuilt(32, Kind::RGB8bf, Scan::Progressive)) {
-    EXPECT_EQ(draw(r), -8972);
-    const std::vector<uint8_t> got(picture.begin() + 1, picture.begin() + 1 + size_t(rowBytes) * 4);
-    EXPECT_EQ(got, directDecode(frame, 32, 8, 4, rowBytes, 0));
-    r.drp.baseAddr -= 1;
-    EXPECT_EQ(draw(r), 0);
-    EXPECT_EQ(draw(r), 0) << "a record draws again from the frame's start";
-  }
+  EXPECT_EQ(draw(r), -8972);
+  const std::vector<uint8_t> got(picture.begin() + 1, picture.begin() + 1 + size_t(rowBytes) * 4);
+  EXPECT_EQ(got, entryPicture(varno::Entry::Any, frame, 32, 8, 4, rowBytes, 0));
+  r.drp.baseAddr -= 1;
+  EXPECT_EQ(draw(r), 0);
+  EXPECT_EQ(draw(r), 0) << "a record draws again from the frame's start";
   EXPECT_EQ(end(r), 0);
   EXPECT_EQ(end(r), 0);
   EXPECT_EQ(draw(r), -8972);
@@ -396,13 +355,7 @@ TEST_F(BandFixture, V210RowTest) {
       Frame& r = newFrame();
       r.drp.rowBytes = rb;
       ASSERT_EQ(begin(r), 0);
-      const int32_t got = draw(r);
-      if (rb != needed)
-        EXPECT_EQ(got, -2034);
-      else if (routeBuilt(kV210, Kind::RGB8bf, Scan::Progressive))
-        EXPECT_EQ(got, 0);
-      else
-        EXPECT_EQ(got, -8972);
+      EXPECT_EQ(draw(r), rb != needed ? -2034 : 0);
       end(r);
     }
   }
@@ -510,9 +463,7 @@ TEST_F(BandFixture, LineBufferHoldsTheKindsOwnSize) {
   Frame& r = newFrame();
   ASSERT_EQ(begin(r), 0);
   EXPECT_GE(r.f()->poolSlot, 0);
-  if (routeBuilt(16, Kind::RGB8bf, Scan::Progressive)) {
-    EXPECT_EQ(draw(r), 0);
-  }
+  EXPECT_EQ(draw(r), 0);
   // Interlaced frames use no line buffer: the need alone decides.
   prepare(Kind::RGB8bf, Scan::Interlaced, 16, 5000, 2);
   Frame& i = newFrame();
@@ -541,7 +492,7 @@ TEST_F(ComponentBand, ManyFramesOnWorkerThreads) {
   const Kind k = Kind::RGB8bf;
   const int width = 4200, height = 3;
   std::vector<std::vector<uint8_t>> frames;
-  for (uint32_t i = 0; i < 33; ++i) frames.push_back(makeFrame(k, Scan::Progressive, width, height, i));
+  for (uint32_t i = 0; i < 33; ++i) frames.push_back(randomFrame(k, Scan::Progressive, width, height, i));
   vp::HostSettings settings;
   settings.entry = &Qd_;
   settings.width = width;
@@ -554,14 +505,11 @@ TEST_F(ComponentBand, ManyFramesOnWorkerThreads) {
   vp::HostDriver host(settings);
   ASSERT_EQ(host.start(), 0);
   const auto results = host.decode(frames);
-  const bool built = routeBuilt(32, k, Scan::Progressive);
   for (size_t i = 0; i < 32; ++i) {
     EXPECT_EQ(results[i].beginBand, 0);
-    EXPECT_EQ(results[i].drawBand, built ? 0 : -8972);
-    if (built) {
-      EXPECT_EQ(results[i].picture,
-                directDecode(frames[i], 32, width, height, settings.rowBytes, processorFlags()));
-    }
+    EXPECT_EQ(results[i].drawBand, 0);
+    EXPECT_EQ(results[i].picture,
+              entryPicture(varno::Entry::Any, frames[i], 32, width, height, settings.rowBytes, processorFlags()));
   }
   EXPECT_EQ(results[32].beginBand, -8977);
 }

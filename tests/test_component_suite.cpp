@@ -7,10 +7,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <random>
 #include <set>
 #include <stdexcept>
 #include <sstream>
@@ -61,12 +59,9 @@ std::set<OSType> acceptedDestinations(const Component& c, Kind k) {
 // The layout a destination is written in: what BeginBand makes of the code.
 OSType written(OSType dest) { return dest == kYuv2 ? kYuvu : dest; }
 
+// A random frame whose samples differ with its kind and size.
 std::vector<uint8_t> frameOf(Kind k, Scan scan, int width, int height, varno::test::HeaderForm form = {}) {
-  std::mt19937 rng(uint32_t(width * 31 + height) ^ uint32_t(k));
-  varno::test::FrameLayout layout;
-  layout.scan = scan;
-  layout.header = form;
-  return varno::test::encodeFrame(varno::test::randomSamples(k, width, height, rng), layout).bytes;
+  return randomFrame(k, scan, width, height, uint32_t(width * 31 + height) ^ uint32_t(k), form);
 }
 
 using ComponentSuite = ComponentTest;
@@ -603,13 +598,9 @@ TEST_F(ComponentSuite, BandCycleStatusTable) {
         EXPECT_EQ(r.drawBand, c.draw) << "frame " << i;
         if (c.draw != 0) continue;
         // The family's own entry, called directly, writes the same bytes.
-        std::vector<uint8_t> want(r.picture.size()), line(size_t(1) << 16);
-        int32_t word = 0;
-        uint32_t bit = 0;
-        const varno::EntryCall call{written(c.dest), kWidth, kHeight, host.rowBytes(), want.data(), 0,
-                                    &word, &bit, frames[i].data(), frames[i].size(), 0, line.data()};
-        EXPECT_EQ(varno::runEntry(comp.decodeEntry, call), 0);
-        EXPECT_EQ(r.picture, want) << "frame " << i;
+        EXPECT_EQ(r.picture,
+                  entryPicture(comp.decodeEntry, frames[i], written(c.dest), kWidth, kHeight, host.rowBytes()))
+            << "frame " << i;
       }
     }
   }
@@ -641,18 +632,12 @@ TEST_F(ComponentSuite, WideFramesInFlightOnWorkerThreads) {
     for (int i = 0; i < kFrames; ++i) frames.push_back(frameOf(k.kind, Scan::Progressive, width, kHeight + i));
     const auto results = host.decode(frames);
     ASSERT_EQ(results.size(), frames.size());
-    std::vector<uint8_t> line(size_t(1) << 16);
     for (size_t i = 0; i < frames.size(); ++i) {
       const vp::HostFrameResult& r = results[i];
       EXPECT_EQ(r.beginBand, 0);
       EXPECT_EQ(r.drawBand, 0);
-      std::vector<uint8_t> want(r.picture.size());
-      int32_t word = 0;
-      uint32_t bit = 0;
-      const varno::EntryCall call{written(dest), width, kHeight, host.rowBytes(), want.data(), 0, &word, &bit,
-                                  frames[i].data(), frames[i].size(), 0, line.data()};
-      EXPECT_EQ(varno::runEntry(comp.decodeEntry, call), 0);
-      EXPECT_EQ(r.picture, want) << "frame " << i;
+      EXPECT_EQ(r.picture, entryPicture(comp.decodeEntry, frames[i], written(dest), width, kHeight, host.rowBytes()))
+          << "frame " << i;
     }
     EXPECT_EQ(record(host.instance())->poolInUseMask.load(), 0u) << "every slot released";
   }

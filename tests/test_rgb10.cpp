@@ -17,6 +17,7 @@
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
 #include "colour/writers.h"
+#include "support/byte_rows.h"
 #include "support/frame_encoder.h"
 #include "support/guarded_dest.h"
 #include "support/route_run.h"
@@ -34,18 +35,8 @@ struct Px {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes le16(std::initializer_list<uint32_t> v) {
-  Bytes out;
-  for (uint32_t x : v) out.insert(out.end(), {uint8_t(x), uint8_t(x >> 8)});
-  return out;
-}
-Bytes le32(std::initializer_list<uint32_t> v) {
-  Bytes out;
-  for (uint32_t x : v) out.insert(out.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
-  return out;
-}
-// 'r4fl' floats given by their bits.
-Bytes floatBits(std::initializer_list<uint32_t> v) { return le32(v); }
+using test::le16;
+using test::le32;
 // One 'v210' word of three 10-bit fields, low field first.
 uint32_t v210(uint32_t f0, uint32_t f1 = 0, uint32_t f2 = 0) { return f0 | f1 << 10 | f2 << 20; }
 
@@ -190,17 +181,17 @@ const std::vector<ValueCase>& valueCases() {
         withAlpha(kBlack, 1023)},
        {0, 0, 0x80, 0x80, 0, 0, 0x80, 0x80, 0, 0, 0x80, 0x80, 128, 0, 0x80, 0x80, 255, 0, 0x80, 0x80}},
 
-      // 'r4fl': Y'CbCr at scale 3504 over 4095.0, alpha over 1023.0.
-      {K3, kVarnoPixelr4fl, 1, 1, {kRed}, floatBits({0x3F800000, 0x3E3A0BA1, 0x3ECCCCCD, 0x3F700F01})},
+      // 'r4fl': Y'CbCr at scale 3504 over 4095.0, alpha over 1023.0; the floats by their bits.
+      {K3, kVarnoPixelr4fl, 1, 1, {kRed}, le32({0x3F800000, 0x3E3A0BA1, 0x3ECCCCCD, 0x3F700F01})},
       {K3, kVarnoPixelr4fl, 0, 1, {kBlack, kWhite},
-       floatBits({0x3F800000, 0, 0x3F000801, 0x3F000801, 0x3F800000, 0x3F5B0DB1, 0x3F000801, 0x3F000801})},
-      {K3, kVarnoPixelr4fl, 0xFFFFFFFF, 0, {kBlack}, floatBits({0, 0, 0x3F000801, 0x3F000801})},
-      {K3, kVarnoPixelr4fl, 2, 0x100, {kWhite}, floatBits({0, 0x3F5B0DB1, 0x3F000801, 0x3F000801})},
-      {K3, kVarnoPixelr4fl, 2, 2, {kBlack}, floatBits({0x3F800000, 0, 0x3F000801, 0x3F000801})},
+       le32({0x3F800000, 0, 0x3F000801, 0x3F000801, 0x3F800000, 0x3F5B0DB1, 0x3F000801, 0x3F000801})},
+      {K3, kVarnoPixelr4fl, 0xFFFFFFFF, 0, {kBlack}, le32({0, 0, 0x3F000801, 0x3F000801})},
+      {K3, kVarnoPixelr4fl, 2, 0x100, {kWhite}, le32({0, 0x3F5B0DB1, 0x3F000801, 0x3F000801})},
+      {K3, kVarnoPixelr4fl, 2, 2, {kBlack}, le32({0x3F800000, 0, 0x3F000801, 0x3F000801})},
       {K4, kVarnoPixelr4fl, 1, 1,
        {withAlpha(kBlack, 0), withAlpha(kBlack, 1), withAlpha(kBlack, 512), withAlpha(kBlack, 1023)},
-       floatBits({0, 0, 0x3F000801, 0x3F000801, 0x3A802008, 0, 0x3F000801, 0x3F000801, 0x3F002008, 0,
-                  0x3F000801, 0x3F000801, 0x3F800000, 0, 0x3F000801, 0x3F000801})},
+       le32({0, 0, 0x3F000801, 0x3F000801, 0x3A802008, 0, 0x3F000801, 0x3F000801, 0x3F002008, 0, 0x3F000801,
+             0x3F000801, 0x3F800000, 0, 0x3F000801, 0x3F000801})},
 
       // 4:2:2: one pair per two pixels, chroma 1-2-1 filtered at the conversion's precision.
       {K3, kVarnoPixel2vuy, 3, 1, {kBlack}, {0x80, 0x10, 0x80, 0x10}},
@@ -250,10 +241,8 @@ const std::vector<ValueCase>& valueCases() {
   return cases;
 }
 
-// A routine's name (bounded, so no compiler takes an index for unbounded).
 std::string nameOf(int route, bool twin = false) {
-  const RoutineName& n = (twin ? kTwinNames : kRoutineNames)[size_t(route)];
-  return std::string(n.text, strnlen(n.text, sizeof n.text));
+  return (twin ? kTwinNames : kRoutineNames)[size_t(route)].c_str();
 }
 
 std::string describe(const ValueCase& c) {
@@ -412,9 +401,6 @@ TEST(RGB10Routines, AlphaWithoutASlotIsConsumedExactly) {
     }
 }
 
-uint32_t be32(const Bytes& b, size_t at) {
-  return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
 // 'F210' words of 10-bit R, G, B.
 uint32_t f210(uint32_t r, uint32_t g, uint32_t b) { return r << 20 | g << 10 | b; }
 
@@ -428,8 +414,9 @@ TEST(RGB10Routines, RowStarts) {
     const Decoded d = run(routeOf(Kind::RGB10bf, scan, kVarnoPixelF210), 2, 2, encodeRows(Kind::RGB10bf, scan, {r0, r1}));
     ASSERT_EQ(d.result, 0);
     for (size_t x : {0, 4}) {
-      EXPECT_EQ(be32(d.row(0), x), f210(522, 518, 523));
-      EXPECT_EQ(be32(d.row(1), x), scan == Scan::Progressive ? f210(521, 517, 522) : f210(511, 511, 511));
+      EXPECT_EQ(test::readBe(d.row(0), x, 4), f210(522, 518, 523));
+      EXPECT_EQ(test::readBe(d.row(1), x, 4),
+                scan == Scan::Progressive ? f210(521, 517, 522) : f210(511, 511, 511));
     }
   }
   // A coded row of zero residuals after a raw row: the row above again, or

@@ -146,10 +146,8 @@ TEST(WideTall, LineBufferSizeThatWrapsStopsBeforeTheFirstRow) {
       reached += !refusedPosition;
     }
   }
-  // The 8-bit RGB family alone has such routes; any build with it reaches 3.
-  if (scalarRoutine(routeIndex(kVarnoPixel16, kVarnoStreamRGB8bfP))) {
-    EXPECT_GT(reached, 0);
-  }
+  // The 8-bit RGB family's routes reach 3.
+  EXPECT_GT(reached, 0);
 }
 
 // Widths near 2^31 (and 2^30 for wide destinations) whose rows no rowBytes
@@ -176,6 +174,17 @@ TEST(WideTall, RowsNoRowBytesCanHoldAreRefused) {
           << kRoutineNames[b.route].c_str() << " width " << width << ": " << r;
     }
   }
+}
+
+// The first row's page, opened filled with 0xA5: the row's stored bytes
+// were written, nothing after them.
+void expectOnlyFirstRowWritten(const uint8_t* row0, size_t stored) {
+  EXPECT_NE(std::vector<uint8_t>(row0, row0 + stored), std::vector<uint8_t>(stored, 0xA5));
+  for (size_t i = stored; i < kPage; ++i)
+    if (row0[i] != 0xA5) {
+      ADD_FAILURE() << "byte " << i << " past the first row written";
+      break;
+    }
 }
 
 // Result 2: a bottom-up destination whose lowest address is below |rowBytes|
@@ -209,13 +218,7 @@ TEST(WideTall, BottomUpDestinationBelowItsRowStepEndsAfterTheFirstRow) {
     const int32_t r = VarnoAnyDecode(p.d().code, kWidth, kHeight, -int32_t(kStep), dest.base, 1, &word, &bit,
                                      frame.data(), flagsFor(b.twin), line.data());
     EXPECT_EQ(r, outputRangeResult(p.kind, b.twin));
-    // The first row was written and nothing after its stored bytes.
-    EXPECT_NE(std::vector<uint8_t>(row0, row0 + stored), std::vector<uint8_t>(size_t(stored), 0xA5));
-    for (size_t i = size_t(stored); i < kPage; ++i)
-      if (row0[i] != 0xA5) {
-        ADD_FAILURE() << "byte " << i << " past the first row written";
-        break;
-      }
+    expectOnlyFirstRowWritten(row0, size_t(stored));
     // The cells name the bit after the first row: past the header, short of the frame's end.
     EXPECT_GT(32 * int64_t(word) + bit, 32 * 5);
     EXPECT_LT(32 * int64_t(word) + bit, f.bitsEnd);
@@ -264,12 +267,7 @@ TEST(WideTall, HeightWhoseReadBoundWrapsEndsAfterTheFirstRow) {
     const int32_t r = VarnoAnyDecodeBounded(p.d().code, kWidth, height, rowBytes, dest.base, 1, &word, &bit,
                                             f.bytes.data(), f.bytes.size(), flagsFor(b.twin), line.data());
     EXPECT_EQ(r, DecodeErrInputOverrun);
-    EXPECT_NE(std::vector<uint8_t>(row0, row0 + stored), std::vector<uint8_t>(size_t(stored), 0xA5));
-    for (size_t i = size_t(stored); i < kPage; ++i)
-      if (row0[i] != 0xA5) {
-        ADD_FAILURE() << "byte " << i << " past the first row written";
-        break;
-      }
+    expectOnlyFirstRowWritten(row0, size_t(stored));
     ++reached;
   }
   EXPECT_GT(reached, 0);

@@ -60,10 +60,7 @@ Decoded run(int route, int w, int h, const EncodedFrame& f, Options o = {}, bool
 
 using test::routeOf;
 
-std::string nameOf(int route) {
-  const RoutineName& n = kRoutineNames[size_t(route)];
-  return std::string(n.text, strnlen(n.text, sizeof n.text));
-}
+std::string nameOf(int route) { return kRoutineNames[size_t(route)].c_str(); }
 
 // A frame of raw rows, each row the given pairs.
 EncodedFrame rawFrame(Kind k, Scan s, const std::vector<std::vector<Pair>>& rows) {

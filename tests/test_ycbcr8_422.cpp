@@ -16,6 +16,7 @@
 
 #include "decode/dispatch.h"
 #include "decode/sizes.h"
+#include "support/byte_rows.h"
 #include "support/frame_encoder.h"
 #include "varno/varno.h"
 
@@ -129,10 +130,8 @@ Bytes twice(const Bytes& b) {
   return out;
 }
 
-uint32_t be32(const Bytes& b, size_t i) { return uint32_t(b[i]) << 24 | b[i + 1] << 16 | b[i + 2] << 8 | b[i + 3]; }
-uint32_t le32(const Bytes& b, size_t i) { return uint32_t(b[i + 3]) << 24 | b[i + 2] << 16 | b[i + 1] << 8 | b[i]; }
-uint32_t be16(const Bytes& b, size_t i) { return uint32_t(b[i]) << 8 | b[i + 1]; }
-uint32_t le16(const Bytes& b, size_t i) { return uint32_t(b[i + 1]) << 8 | b[i]; }
+using test::readBe;
+using test::readLe;
 
 constexpr uint32_t k24 = kVarnoPixel24, k24BG = kVarnoPixel24BG, k32 = kVarnoPixel32, kABGR = kVarnoPixelABGR,
                    kRGBA = kVarnoPixelRGBA, kBGRA = kVarnoPixelBGRA;
@@ -234,9 +233,10 @@ TEST(YCbCr8v422Rgb16, NineBitValuesUnderEachStandard) {
     ASSERT_EQ(d.result, 0);
     for (int y = 0; y < h; ++y) {
       const Bytes px = rowOf(d, kVarnoPixelb64a, 1, y);
-      const std::array<uint32_t, 3> got = {be16(px, 2) >> 7, be16(px, 4) >> 7, be16(px, 6) >> 7};
+      const std::array<uint32_t, 3> got = {readBe(px, 2, 2) >> 7, readBe(px, 4, 2) >> 7,
+                                           readBe(px, 6, 2) >> 7};
       EXPECT_EQ(got, cases[y].rgb[size_t(standard)]) << "row " << y << " standard " << standard;
-      EXPECT_EQ(be16(px, 2) & 0x7F, 0u);
+      EXPECT_EQ(readBe(px, 2, 2) & 0x7F, 0u);
     }
   }
   // Every other video standard is BT.601.
@@ -280,9 +280,9 @@ TEST(YCbCr8v422Alpha, StreamAlphaInEverySlot) {
       uint32_t want = s.precision == 8 ? full8[x] : s.precision == 9 ? full9[x] : alpha[x];
       switch (s.read) {
         case Byte: EXPECT_EQ(d.rows[at], want) << x; break;
-        case Be16: EXPECT_EQ(be16(d.rows, at), want << 7) << x; break;
-        case Le16: EXPECT_EQ(le16(d.rows, at), want << (s.precision ? 7 : 8)) << x; break;
-        case Float: EXPECT_EQ(std::bit_cast<float>(le32(d.rows, at)), float(want) / 255.0f) << x; break;
+        case Be16: EXPECT_EQ(readBe(d.rows, at, 2), want << 7) << x; break;
+        case Le16: EXPECT_EQ(readLe(d.rows, at, 2), want << (s.precision ? 7 : 8)) << x; break;
+        case Float: EXPECT_EQ(std::bit_cast<float>(readLe(d.rows, at, 4)), float(want) / 255.0f) << x; break;
       }
     }
   }
@@ -368,8 +368,8 @@ TEST(YCbCr8v422Rgb10, WorkedPixels) {
       ASSERT_EQ(d.result, 0);
       const auto [r, g, b] = c.rgb;
       if (code == vrgb) EXPECT_EQ(d.rows, (Bytes{0xFF, uint8_t(r), uint8_t(g), uint8_t(b)}));
-      else if (code == f10k || code == s10k) EXPECT_EQ(be32(d.rows, 0), r << 22 | g << 12 | b << 2);
-      else EXPECT_EQ(be32(d.rows, 0), r << 20 | g << 10 | b);
+      else if (code == f10k || code == s10k) EXPECT_EQ(readBe(d.rows, 0, 4), r << 22 | g << 12 | b << 2);
+      else EXPECT_EQ(readBe(d.rows, 0, 4), r << 20 | g << 10 | b);
     }
   }
   // As stored: black and white in each layout.
@@ -419,14 +419,15 @@ TEST(YCbCr8v422To444, OddPixelChromaInEachFormat) {
         EXPECT_EQ(Bytes(r408.begin() + 4 * x, r408.begin() + 4 * x + 4),
                   (Bytes{uint8_t(a ? full8[x] : 255), uint8_t(y16), uint8_t(p.cb), uint8_t(p.cr)}));
         const Pixel& e = exact9[x];
-        EXPECT_EQ(le16(v416, 8 * x), e.cr << 7);
-        EXPECT_EQ(le16(v416, 8 * x + 2), e.cb << 7);
-        EXPECT_EQ(le16(v416, 8 * x + 4), p.y << 8);
-        EXPECT_EQ(le16(v416, 8 * x + 6), fill(x, 235) << 8);
-        EXPECT_EQ(le32(v410, 4 * x), (2 * e.cr) << 22 | (4 * p.y) << 12 | (2 * e.cb) << 2);
+        EXPECT_EQ(readLe(v416, 8 * x, 2), e.cr << 7);
+        EXPECT_EQ(readLe(v416, 8 * x + 2, 2), e.cb << 7);
+        EXPECT_EQ(readLe(v416, 8 * x + 4, 2), p.y << 8);
+        EXPECT_EQ(readLe(v416, 8 * x + 6, 2), fill(x, 235) << 8);
+        EXPECT_EQ(readLe(v410, 4 * x, 4), (2 * e.cr) << 22 | (4 * p.y) << 12 | (2 * e.cb) << 2);
         const float want[4] = {a ? float(full8[x]) / 255.0f : 1.0f, float(y16) / 255.0f, float(p.cb) / 255.0f,
                                float(p.cr) / 255.0f};
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(std::bit_cast<float>(le32(r4fl, 16 * x + 4 * i)), want[i]) << i;
+        for (int i = 0; i < 4; ++i)
+          EXPECT_EQ(std::bit_cast<float>(readLe(r4fl, 16 * x + 4 * i, 4)), want[i]) << i;
       }
       // Width 3: pixel 2 takes its own pair's chroma and the pad luma is
       // not written.

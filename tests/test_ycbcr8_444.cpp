@@ -64,14 +64,8 @@ using test::be16;
 using test::le16;
 using test::le32;
 
-uint32_t readBe(const std::vector<uint8_t>& b, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = v << 8 | b[at + i];
-  return v;
-}
-uint32_t readLe32(const std::vector<uint8_t>& b, size_t at) {
-  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
+using test::readBe;
+using test::readLe;
 
 // ---------------------------------------------------------------------------
 // RGB destinations.
@@ -321,7 +315,7 @@ TEST(YCbCr8_444Values, V210RowEnds) {
     for (int n = 0; n < c.width; ++n) row.push_back({uint32_t(20 + 10 * n), 100, 200});
     const std::vector<uint8_t> b = written(kVA, Scan::Progressive, kVarnoPixelv210, row);
     ASSERT_EQ(b.size(), size_t(4 * c.words)) << c.width;
-    const uint32_t first = readLe32(b, 0), last = readLe32(b, b.size() - 4);
+    const uint32_t first = readLe(b, 0, 4), last = readLe(b, b.size() - 4, 4);
     EXPECT_EQ(first, 400u | 80u << 10 | 800u << 20) << c.width;
     uint32_t want = 0;
     for (int f = 0; f < 3; ++f) {
@@ -345,7 +339,7 @@ TEST(YCbCr8_444Values, TenBitYCbCrFields) {
       for (const Case& c : cases) {
       const std::vector<uint8_t> b = written(c.kind, Scan::Interlaced, kVarnoPixelv410, {{c.y, 90, 240, 9}});
       ASSERT_EQ(b.size(), 4u);
-      EXPECT_EQ(readLe32(b, 0), 960u << 22 | c.luma << 12 | 360u << 2) << "Y' " << c.y;
+      EXPECT_EQ(readLe(b, 0, 4), 960u << 22 | c.luma << 12 | 360u << 2) << "Y' " << c.y;
       // 'v210' width 1: (Cb, Y0, Cr), (Y0, 0, 0).
       EXPECT_EQ(written(c.kind, Scan::Progressive, kVarnoPixelv210, {{c.y, 90, 240, 9}}),
                 le32({360u | c.luma << 10 | 960u << 20, c.luma}));

@@ -15,17 +15,7 @@
 namespace varno::test {
 
 uint32_t familyLineBufferSize(Kind k, int width) {
-  const int32_t alpha = kindInfo(k).alpha;
-  switch (kindInfo(k).family) {
-    case Family::RGB8: return VarnoRGBA8bfImageBufferSize(alpha, width);
-    case Family::RGB10: return VarnoRGBA10bfImageBufferSize(alpha, width);
-    case Family::YCbCr8_444: return VarnoYCbCrA8bv4444ImageBufferSize(alpha, width);
-    case Family::YCbCr10_444: return VarnoYCbCrA10bv4444ImageBufferSize(alpha, width);
-    case Family::YCbCr8v422: return VarnoYCbCrA8bv4224ImageBufferSize(alpha, width);
-    case Family::YCbCr8w422: return VarnoYCbCr8bw422ImageBufferSize(0, width);
-    case Family::YCbCr10_422: return VarnoYCbCrA10bv4224ImageBufferSize(alpha, width);
-  }
-  return 0;
+  return familyImageBufferSize(kindInfo(k).family, kindInfo(k).alpha, width);
 }
 
 const std::vector<RoutineCase>& dispatchTable() {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,7 @@
 #include "component/family_codecs.h"
 #include "component/ycbcr8bw422_codec.h"
 #include "decode/dispatch.h"
+#include "support/frame_encoder.h"
 #include "support/platform_fixture.h"
 #include "varno/components.h"
 
@@ -81,6 +84,34 @@ inline const Component& component(const char* name) {
 }
 
 inline uint32_t codeOf(Kind k, Scan s = Scan::Progressive) { return varno::streamCode(k, s); }
+
+// A frame of random samples of a kind, in a scan and header form.
+inline std::vector<uint8_t> randomFrame(Kind k, Scan scan, int width, int height, uint32_t seed,
+                                        varno::test::HeaderForm header = {}) {
+  std::mt19937 rng(seed);
+  varno::test::FrameLayout layout;
+  layout.scan = scan;
+  layout.header = header;
+  return varno::test::encodeFrame(varno::test::randomSamples(k, width, height, rng), layout).bytes;
+}
+
+// The picture a decode entry, called directly, writes for a frame into a
+// zeroed 16-byte aligned buffer of `height` rows of |rowBytes|: what a
+// component's band cycle must leave. The test fails unless the entry
+// answers 0.
+inline std::vector<uint8_t> entryPicture(varno::Entry entry, const std::vector<uint8_t>& frame, OSType dest,
+                                         int width, int height, int32_t rowBytes, uint32_t flags = 0) {
+  const size_t bytes = size_t(std::abs(rowBytes)) * size_t(height);
+  std::vector<uint8_t> picture(bytes + 16);
+  auto* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(picture.data()) + 15) & ~uintptr_t(15));
+  std::vector<uint8_t> line(size_t(1) << 20);
+  int32_t word = 0;
+  uint32_t bit = 0;
+  const varno::EntryCall call{dest, width, height, rowBytes, base, 0, &word, &bit, frame.data(), frame.size(),
+                              flags, line.data()};
+  EXPECT_EQ(varno::runEntry(entry, call), 0);
+  return {base, base + bytes};
+}
 
 // Codes as text, numbers for 16 and 32.
 inline std::string text(const std::vector<uint32_t>& codes) {

@@ -54,6 +54,19 @@ RouteResult runRoute(int route, int w, int h, const EncodedFrame& f, const Route
 
 int routeOf(Kind k, Scan s, uint32_t dest) { return routeIndex(dest, streamCode(k, s)); }
 
+uint32_t familyImageBufferSize(Family f, int32_t hasAlpha, int32_t width) {
+  switch (f) {
+    case Family::RGB8: return VarnoRGBA8bfImageBufferSize(hasAlpha, width);
+    case Family::RGB10: return VarnoRGBA10bfImageBufferSize(hasAlpha, width);
+    case Family::YCbCr8_444: return VarnoYCbCrA8bv4444ImageBufferSize(hasAlpha, width);
+    case Family::YCbCr10_444: return VarnoYCbCrA10bv4444ImageBufferSize(hasAlpha, width);
+    case Family::YCbCr8v422: return VarnoYCbCrA8bv4224ImageBufferSize(hasAlpha, width);
+    case Family::YCbCr8w422: return VarnoYCbCr8bw422ImageBufferSize(hasAlpha, width);
+    case Family::YCbCr10_422: return VarnoYCbCrA10bv4224ImageBufferSize(hasAlpha, width);
+  }
+  return 0;
+}
+
 std::vector<RowCoding> rowCodings(int h, int layout) {
   std::vector<RowCoding> rows(size_t(h), RowCoding::Coded);
   for (int y = 0; y < h; ++y) {

@@ -56,6 +56,10 @@ RouteResult runRoute(int route, int width, int height, const EncodedFrame& f, co
 
 int routeOf(Kind k, Scan s, uint32_t dest);
 
+// The line-buffer size the family's exported ImageBufferSize function
+// gives, hasAlpha passed as it is.
+uint32_t familyImageBufferSize(Family f, int32_t hasAlpha, int32_t width);
+
 // Row codings of a frame of `height` rows: layout 0 all coded, 1 all raw,
 // 2 every other row raw.
 std::vector<RowCoding> rowCodings(int height, int layout);
