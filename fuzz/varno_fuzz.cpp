@@ -17,8 +17,6 @@
 //
 // Every routine the dispatch holds is reached, twins included (the input
 // picks the flags); a twin's output is compared with its scalar routine's.
-// Pairs whose routines are not built yet answer 7; their row decoder is then
-// run through the test sink so the reader and the row core stay fuzzed.
 //
 //   varno_fuzz --make-seeds DIR           write a seed corpus (DIR/<mode>/) from the test encoder
 //   varno_fuzz [--mode=NAME] CORPUS DIR -max_total_time=60
@@ -527,15 +525,6 @@ void runOne(const uint8_t* data, size_t size, bool exported) {
         if (std::memcmp(dest.data + row * dl.step, dest2.data + row * dl.step, dl.stored) != 0)
           failCase("twin and scalar routine write different bytes in row", row);
     }
-  } else if (r == DecodeErrUnsupported && plan.route >= 0 && !plan.fn && c.fault == Fault::None) {
-    // Not built yet: the row decoder of the pair's kind, through the sink.
-    const Route& p = kRoutes[plan.route];
-    const test::SinkResult s =
-        test::decodeSamples(p.kind, p.scan, c.width, c.height, plan.args.frame, size_t(frameEnd - plan.args.frame),
-                            entered.word, entered.bit, {true, c.rowBytes < 0});
-    if (s.result != 0 && s.result != DecodeErrInputOverrun) failCase("row decoder result", s.result);
-    checkPosition(p.kind, c.width, c.height, plan.args.frame, frameEnd, entered, {s.wordOffset, s.bitOffset},
-                  s.result);
   }
 }
 

@@ -412,16 +412,15 @@ TEST(Dispatch, RoutineCountsPerFamily) {
   for (int i = 0; i < kRouteCount; ++i) EXPECT_EQ(findRoutine(kRoutineNames[i].view()).route, i);
 }
 
-// The routines the families have built so far: each built pair answers
-// through the dispatch, the rest are null and answer DecodeErrUnsupported.
+// Every family's routines and twins answer through the dispatch (twins only
+// on SSE2 targets).
 TEST(Dispatch, BuiltRoutinesPerFamily) {
   struct Built {
     Family family;
     int scalar;
     int twins;
   };
-  // Every twin of a built route answers (unit by unit where its groups are
-  // not built yet).
+  // Every twin answers (unit by unit where its groups are off).
   const int t = kVectorTwinsBuilt ? 1 : 0;
   const Built built[] = {
       {Family::RGB8, 120, 4 * t},         {Family::RGB10, 120, 16 * t},     {Family::YCbCr8_444, 208, 32 * t},

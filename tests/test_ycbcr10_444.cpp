@@ -88,31 +88,22 @@ Decoded decodeFrame(int route, const EncodedFrame& f, int width, int height, uin
   a.lineBuffer = line.data();
   a.opaqueAlpha = opaque;
   Decoded d;
-  const RoutineFn fn = scalarRoutine(route);
-  if (!fn) {
-    ADD_FAILURE() << kRoutineNames[size_t(route)].c_str() << " is not built";
-    return d;
-  }
-  d.result = fn(a);
+  d.result = scalarRoutine(route)(a);
   d.position = uint64_t(word) * 32 + bit;
   for (int r = 0; r < height; ++r) d.rows.push_back(out.row(r, stored));
   d.stray = out.strayWrites(stored);
   return d;
 }
 
-bool routinesBuilt() { return scalarRoutine(kFamily.first) != nullptr; }
-
 // The bytes one row of pixels px becomes in `dest` from stream kind k,
 // checked every way there is: the conversions and stores composed apart
-// from the library's writers, and once the routines are built,
-// each routine of the kind and destination (both scans) on the row coded
+// from the library's writers, and each routine of the kind and destination (both scans) on the row coded
 // and raw. Returns the composed row; every routine must agree with it.
 std::vector<uint8_t> written(Kind k, uint32_t dest, const std::vector<Px>& px, uint32_t vs = 0,
                              uint32_t opaque = 1) {
   EXPECT_TRUE(test::hasExpectedRows(k, dest));
   const FrameSamples f = picture(k, {px});
   const std::vector<uint8_t> model = test::expectedRows(f, dest, vs, opaque);
-  if (!routinesBuilt()) return model;
   for (Scan scan : {Scan::Progressive, Scan::Interlaced})
     for (RowCoding coding : {RowCoding::Coded, RowCoding::Raw}) {
       FrameLayout layout;
@@ -482,7 +473,6 @@ TEST(YCbCr10_444Values, V210RowSize) {
   EXPECT_EQ(storedRowBytes(d, 1280), 4 * 854);
   EXPECT_EQ(storedRowBytes(d, 720), 4 * 480);
   EXPECT_EQ(storedRowBytes(d, 7), 24);
-  if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
 
   std::mt19937 rng(1280);
   for (Kind k : {kY, kYA})
@@ -516,7 +506,6 @@ TEST(YCbCr10_444Values, V210RowSize) {
 // starts from Y' 502, Cb 512, Cr 512 (alpha 502), also after a raw row: all
 // residuals zero decode to those values throughout.
 TEST(YCbCr10_444Routines, CodedRowsStartFromTheStartValues) {
-  if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
   constexpr int width = 3;
   for (Scan scan : {Scan::Interlaced, Scan::Progressive}) {
     const int route = routeOf(kYA, scan, kVarnoPixelV416);
@@ -541,7 +530,6 @@ TEST(YCbCr10_444Routines, CodedRowsStartFromTheStartValues) {
 // A progressive coded row after a raw row predicts from the raw samples:
 // pixel 0 from the pixel above, later pixels by the gradient.
 TEST(YCbCr10_444Routines, ProgressiveRowsPredictFromARawRowAbove) {
-  if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
   for (Kind k : {kY, kYA}) {
     const int route = routeOf(k, Scan::Progressive, kVarnoPixelv410);
     SCOPED_TRACE(kRoutineNames[size_t(route)].c_str());
@@ -567,7 +555,6 @@ TEST(YCbCr10_444Routines, ProgressiveRowsPredictFromARawRowAbove) {
 // alpha sample and writes exactly what YCbCr10bv444 writes for the same
 // Y', Cb, Cr, leaving the read position after its own last bit.
 TEST(YCbCr10_444Routines, AlphaWithoutASlotIsConsumed) {
-  if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
   constexpr int width = 19, height = 4;
   std::mt19937 rng(444);
   const FrameSamples withAlpha = test::randomSamples(kYA, width, height, rng);
@@ -596,7 +583,6 @@ TEST(YCbCr10_444Routines, AlphaWithoutASlotIsConsumed) {
 // bound, that row written and the position just after it; when only the
 // last row passes it, every row is written and the result is still 4.
 TEST(YCbCr10_444Routines, ReadBoundEndsTheDecodeAfterTheRowThatPassesIt) {
-  if (!routinesBuilt()) GTEST_SKIP() << "routines not built";
   constexpr int width = 8;
   for (Kind k : {kY, kYA})
     for (Scan scan : {Scan::Interlaced, Scan::Progressive}) {

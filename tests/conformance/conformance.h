@@ -23,7 +23,7 @@ struct RoutineCase {
   uint32_t dest = 0;    // destination pixel-format code
   bool twin = false;    // the vector twin
   bool hasTwin = false; // the route has a twin in the table
-  RoutineFn fn = nullptr;  // null: not built yet
+  RoutineFn fn = nullptr;  // null: a twin on a target without SSE2
 
   bool progressive() const { return scan == Scan::Progressive; }
   const DestInfo& d() const { return kDests[size_t(destIndex(dest))]; }

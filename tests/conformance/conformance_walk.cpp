@@ -1,10 +1,7 @@
 // The whole dispatch table through the generic entry, one small frame per
-// routine: a built routine decodes it, one not built yet answers 7.
+// routine: every routine and twin decodes it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
-#include <iostream>
 #include <random>
 
 #include "conformance/conformance.h"
@@ -13,15 +10,8 @@
 namespace varno::test {
 namespace {
 
-// Every family has landed: no route and no twin may answer 7.
-constexpr bool kEveryRoutineBuilt = true;
-
 TEST(DispatchWalk, EveryRouteAndTwinAnswersThroughTheGenericEntry) {
-  struct Tally {
-    int routines = 0, builtRoutines = 0, twins = 0, builtTwins = 0;
-  };
-  std::array<Tally, kKindCount> perKind{};
-  Tally all;
+  int routines = 0, twins = 0;
   const int w = 5, h = 2;
   for (const RoutineCase& r : dispatchTable()) {
     std::mt19937 rng(seedOf(r));
@@ -41,34 +31,13 @@ TEST(DispatchWalk, EveryRouteAndTwinAnswersThroughTheGenericEntry) {
     c.flags = r.hasTwin && !r.twin ? 0 : DecodeFlagVector | DecodeFlagSSE;
     const Outcome o = run(r, f, c);
     // Without vector twins in the build none is ever due: the scalar runs.
-    const bool built = r.twin && !kVectorTwinsBuilt ? findRoutine(r.name.substr(0, r.name.size() - 3)).fn != nullptr
-                                                    : r.fn != nullptr;
-    if (kEveryRoutineBuilt) EXPECT_EQ(o.result, 0) << r.name;
-    else EXPECT_EQ(o.result, built ? 0 : DecodeErrUnsupported) << r.name;
-    if (o.result == 0) {
-      EXPECT_EQ(o.rows, expectedRows(pic, r.dest, 0, 1)) << r.name;
-      EXPECT_EQ(o.position(), f.bitsEnd) << r.name;
-    } else {
-      EXPECT_EQ(o.stray, 0u) << r.name;
-      EXPECT_EQ(std::count(o.rows.begin(), o.rows.end(), 0xA5), ptrdiff_t(o.rows.size())) << r.name;
-    }
-    for (Tally* t : {&all, &perKind[size_t(r.kind)]}) {
-      (r.twin ? t->twins : t->routines) += 1;
-      (r.twin ? t->builtTwins : t->builtRoutines) += o.result == 0;
-    }
+    EXPECT_EQ(o.result, 0) << r.name;
+    EXPECT_EQ(o.rows, expectedRows(pic, r.dest, 0, 1)) << r.name;
+    EXPECT_EQ(o.position(), f.bitsEnd) << r.name;
+    (r.twin ? twins : routines) += 1;
   }
-  EXPECT_EQ(all.routines, 762);
-  EXPECT_EQ(all.twins, 112);
-  std::cout << "routines answering through VarnoAnyDecode (the rest answer 7):\n";
-  for (int k = 0; k < kKindCount; ++k) {
-    const Tally& t = perKind[size_t(k)];
-    std::cout << "  " << kindInfo(Kind(k)).tag << ": " << t.builtRoutines << " of " << t.routines << " routines, "
-              << t.builtTwins << " of " << t.twins << " twins\n";
-  }
-  std::cout << "  all: " << all.builtRoutines << " of " << all.routines << " routines, " << all.builtTwins << " of "
-            << all.twins << " twins" << std::endl;
-  RecordProperty("routines_built", all.builtRoutines);
-  RecordProperty("twins_built", all.builtTwins);
+  EXPECT_EQ(routines, 762);
+  EXPECT_EQ(twins, 112);
 }
 
 }  // namespace
