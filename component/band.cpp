@@ -16,28 +16,22 @@
 namespace varno::component {
 namespace {
 
-constexpr OSType fourCC(const char (&c)[5]) {
-  return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 |
-         uint32_t(uint8_t(c[3]));
-}
-
-constexpr OSType kV210 = fourCC("v210");
-constexpr OSType kV210Upper = fourCC("V210");
-constexpr OSType kYuvu = fourCC("yuvu");
+constexpr OSType kV210Upper = VARNO_FOURCC('V', '2', '1', '0');
 
 // Destinations BeginBand accepts for RGB frames; the Y'CbCr kinds take all
 // but the first two.
 constexpr OSType kRGBFrameDestinations[] = {
-    16,            fourCC("b48r"), 32,             fourCC("VRGB"), fourCC("b64a"), fourCC("L64A"),
-    fourCC("A46L"), fourCC("F10k"), fourCC("S10k"), fourCC("F210"), fourCC("S210"), fourCC("2vuy"),
-    fourCC("yuvs"), fourCC("UYVY"), kV210,          fourCC("v216"), fourCC("Y216"), fourCC("v410"),
-    fourCC("v408"), fourCC("VUYA"), fourCC("r408"), fourCC("r4fl"), fourCC("V416"), kV210Upper,
-    fourCC("uyvy"), fourCC("224V")};
+    kVarnoPixel16,   kVarnoPixelb48r,  kVarnoPixel32,   kVarnoPixelVRGB, kVarnoPixelb64a,
+    kVarnoPixelL64A, kVarnoPixelA46L,  kVarnoPixelF10k, kVarnoPixelS10k, kVarnoPixelF210,
+    kVarnoPixelS210, kVarnoPixel2vuy,  kVarnoPixelyuvs, kVarnoPixelUYVY, kVarnoPixelv210,
+    kVarnoPixelv216, kVarnoPixelY216,  kVarnoPixelv410, kVarnoPixelv408, kVarnoPixelVUYA,
+    kVarnoPixelr408, kVarnoPixelr4fl,  kVarnoPixelV416, kV210Upper,      VARNO_FOURCC('u', 'y', 'v', 'y'),
+    VARNO_FOURCC('2', '2', '4', 'V')};
 
 // Destinations with an alpha slot: there a stream's alpha is kept.
-constexpr OSType kAlphaDestinations[] = {32,             fourCC("A46L"), fourCC("L64A"), fourCC("V416"),
-                                         fourCC("VRGB"), fourCC("VUYA"), fourCC("b64a"), fourCC("r408"),
-                                         fourCC("r4fl"), fourCC("v408")};
+constexpr OSType kAlphaDestinations[] = {kVarnoPixel32,   kVarnoPixelA46L, kVarnoPixelL64A, kVarnoPixelV416,
+                                         kVarnoPixelVRGB, kVarnoPixelVUYA, kVarnoPixelb64a, kVarnoPixelr408,
+                                         kVarnoPixelr4fl, kVarnoPixelv408};
 
 template <size_t N>
 bool contains(const OSType (&list)[N], OSType code) {
@@ -61,9 +55,9 @@ const Kind* componentKind(const ComponentDescriptor& d, uint32_t code, Scan* sca
 
 bool pairAccepted(Kind k, OSType dest) {
   const KindInfo& ki = kindInfo(k);
-  if (ki.family == Family::YCbCr8w422) return dest == kYuvu;
+  if (ki.family == Family::YCbCr8w422) return dest == kVarnoPixelyuvu;
   if (ki.model == Model::RGB) return contains(kRGBFrameDestinations, dest);
-  return dest != 16 && dest != fourCC("b48r") && contains(kRGBFrameDestinations, dest);
+  return dest != kVarnoPixel16 && dest != kVarnoPixelb48r && contains(kRGBFrameDestinations, dest);
 }
 
 FrameDecompressRecord* frameOf(ImageSubCodecDecompressRecord* drp) {
@@ -216,9 +210,9 @@ ComponentResult componentDrawBand(const ComponentDescriptor& d, CodecInstance* s
   uint32_t flags = 0;
   if (s->hasMMX != 0 && s->vectorAllowed != 0) flags = s->hasSSE != 0 ? DecodeFlagVector | DecodeFlagSSE : DecodeFlagVector;
   if (s->extraDecodeFlag != 0) flags |= 4;
-  if (f->destFormat == kV210 || f->destFormat == kV210Upper) {
+  if (f->destFormat == kVarnoPixelv210 || f->destFormat == kV210Upper) {
     // A row shorter than the layout's stored row: refused before any write.
-    if (storedRowBytes(kDests[size_t(destIndex(kV210))], f->width) > drp->rowBytes) return -2034;
+    if (storedRowBytes(kDests[size_t(destIndex(kVarnoPixelv210))], f->width) > drp->rowBytes) return -2034;
   }
   int32_t wordOffset = f->wordOffset;
   uint32_t bitOffset = uint32_t(f->bitOffset);
