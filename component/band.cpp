@@ -28,11 +28,6 @@ constexpr OSType kRGBFrameDestinations[] = {
     kVarnoPixelr408, kVarnoPixelr4fl,  kVarnoPixelV416, kV210Upper,      VARNO_FOURCC('u', 'y', 'v', 'y'),
     VARNO_FOURCC('2', '2', '4', 'V')};
 
-// Destinations with an alpha slot: there a stream's alpha is kept.
-constexpr OSType kAlphaDestinations[] = {kVarnoPixel32,   kVarnoPixelA46L, kVarnoPixelL64A, kVarnoPixelV416,
-                                         kVarnoPixelVRGB, kVarnoPixelVUYA, kVarnoPixelb64a, kVarnoPixelr408,
-                                         kVarnoPixelr4fl, kVarnoPixelv408};
-
 template <size_t N>
 bool contains(const OSType (&list)[N], OSType code) {
   return std::find(std::begin(list), std::end(list), code) != std::end(list);
@@ -195,7 +190,9 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
     f->frameCopy = nullptr;
     return status;
   }
-  if (kindInfo(*kind).alpha && contains(kAlphaDestinations, f->destFormat)) p->dstPixMap.cmpCount = 4;
+  // A destination with an alpha slot keeps a stream's alpha.
+  const int dest = destIndex(f->destFormat);
+  if (kindInfo(*kind).alpha && dest >= 0 && kDests[size_t(dest)].alphaSlot) p->dstPixMap.cmpCount = 4;
   return noErr;
 }
 
