@@ -174,7 +174,7 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   if (f->frameBytes < 20) {
     status = -19;
   } else {
-    if (!frameSignatureMatches(frame, d.alternativeSignature, status == noErr)) status = -19;
+    if (!frameSignatureMatches(d.decodeEntry, frame, status == noErr)) status = -19;
     code = Co(uint32_t(frame[16]) | uint32_t(frame[17]) << 8 | uint32_t(frame[18]) << 16 |
               uint32_t(frame[19]) << 24);
   }
