@@ -175,8 +175,7 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
     status = -19;
   } else {
     if (!frameSignatureMatches(d.decodeEntry, frame, status == noErr)) status = -19;
-    code = Co(uint32_t(frame[16]) | uint32_t(frame[17]) << 8 | uint32_t(frame[18]) << 16 |
-              uint32_t(frame[19]) << 24);
+    code = frameStreamFormat(frame);
   }
   f->wordOffset = 0;
   f->bitOffset = 0;

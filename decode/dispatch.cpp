@@ -101,6 +101,10 @@ bool frameSignatureMatches(Entry entry, const uint8_t* h, bool testFirstWord) {
   return signatureMatches(h, entryRule(entry).signatures, testFirstWord);
 }
 
+uint32_t frameStreamFormat(const uint8_t* h) {
+  return Co(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 | uint32_t(h[19]) << 24);
+}
+
 int streamFormatIndex(uint32_t canonicalCode) { return lookup(kStreamSorted, canonicalCode); }
 
 int routeIndex(uint32_t destPixelFormat, uint32_t canonicalCode) {
@@ -157,8 +161,7 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
 
   // Signature, stream format, family test; a failure is remembered.
   bool unsupported = !signatureMatches(h, rule.signatures, true);
-  const uint32_t code = Co(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 |
-                           uint32_t(h[19]) << 24);
+  const uint32_t code = frameStreamFormat(h);
   const int sf = streamFormatIndex(code);
   const bool inFamily = rule.generic || (sf >= 0 && kindInfo(Kind(sf / 2)).family == rule.family);
   if (!inFamily) unsupported = true;

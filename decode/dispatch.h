@@ -36,6 +36,9 @@ enum class Entry : uint8_t { Any, RGB8, RGB10, YCbCr8_444, YCbCr10_444, YCbCr8v4
 // accepts: "Varn" (or, with the alternatives, "Zavi"), 0D 0A 00 0A, FF (or
 // AD), "Dravlin". Without testFirstWord, bytes 0-3 are not examined.
 bool frameSignatureMatches(Entry entry, const uint8_t* h, bool testFirstWord);
+// The canonical stream format the frame header at h names (bytes 16-19,
+// little-endian).
+uint32_t frameStreamFormat(const uint8_t* h);
 
 inline constexpr size_t kUnknownFrameBytes = SIZE_MAX;
 
