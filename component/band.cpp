@@ -35,17 +35,12 @@ bool contains(const OSType (&list)[N], OSType code) {
 
 // The kind of a canonical stream code the component decodes.
 const Kind* componentKind(const ComponentDescriptor& d, uint32_t code, Scan* scan) {
-  for (const Kind& k : d.kinds) {
-    if (code == streamCode(k, Scan::Progressive)) {
-      *scan = Scan::Progressive;
-      return &k;
-    }
-    if (code == streamCode(k, Scan::Interlaced)) {
-      *scan = Scan::Interlaced;
-      return &k;
-    }
-  }
-  return nullptr;
+  const int sf = streamFormatIndex(code);
+  if (sf < 0) return nullptr;
+  const auto k = std::find(d.kinds.begin(), d.kinds.end(), Kind(sf / 2));
+  if (k == d.kinds.end()) return nullptr;
+  *scan = Scan(sf % 2);
+  return &*k;
 }
 
 bool pairAccepted(Kind k, OSType dest) {
