@@ -138,6 +138,12 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   f->lineBuffer = nullptr;
   f->frameCopy = nullptr;
   drp->frameType = 1;
+  // A refused frame keeps no gathered copy.
+  auto refuse = [f](ComponentResult status) {
+    platform::free(f->frameCopy);
+    f->frameCopy = nullptr;
+    return status;
+  };
 
   const ImageDescription& desc = **p->imageDescription;
   const int32_t dataSize = desc.dataSize;
@@ -148,11 +154,8 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   if (!loading && drp->codecData == nullptr) return paramErr;
   f->frameBytes = std::max(dataSize, 0);
   if (loading) {
-    if (const ComponentResult status = gatherFrame(drp, f, dataSize, p->bufferSize); status != noErr) {
-      platform::free(f->frameCopy);
-      f->frameCopy = nullptr;
-      return status;
-    }
+    if (const ComponentResult status = gatherFrame(drp, f, dataSize, p->bufferSize); status != noErr)
+      return refuse(status);
   }
   if ((p->conditionFlags & platform::codecConditionFirstBand) == 0) return noErr;
 
@@ -179,11 +182,7 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   const Kind* kind = status == noErr ? componentKind(d, code, &scan) : nullptr;
   if (status == noErr && (kind == nullptr || !pairAccepted(*kind, f->destFormat))) status = codecConditionErr;
   if (status == noErr) status = claimLineBuffer(d, s, f, p->dstPixMap.pixelSize, *kind, scan);
-  if (status != noErr) {
-    platform::free(f->frameCopy);
-    f->frameCopy = nullptr;
-    return status;
-  }
+  if (status != noErr) return refuse(status);
   // A destination with an alpha slot keeps a stream's alpha.
   const int dest = destIndex(f->destFormat);
   if (kindInfo(*kind).alpha && dest >= 0 && kDests[size_t(dest)].alphaSlot) p->dstPixMap.cmpCount = 4;
