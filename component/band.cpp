@@ -54,6 +54,11 @@ FrameDecompressRecord* frameOf(ImageSubCodecDecompressRecord* drp) {
   return static_cast<FrameDecompressRecord*>(drp->userDecompressRecord);
 }
 
+// The frame's bytes: the gathered copy, else the host's.
+const char* frameData(const FrameDecompressRecord* f, const ImageSubCodecDecompressRecord* drp) {
+  return f->frameCopy != nullptr ? f->frameCopy : drp->codecData;
+}
+
 char* align16(char* p) {
   return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + 15) & ~uintptr_t(15));
 }
@@ -166,7 +171,7 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   Handle extension = nullptr;
   ComponentResult status = sqL(p->imageDescription, &extension);
   if (status == noErr) DisposeHandle(extension);
-  const auto* frame = reinterpret_cast<const uint8_t*>(f->frameCopy != nullptr ? f->frameCopy : drp->codecData);
+  const auto* frame = reinterpret_cast<const uint8_t*>(frameData(f, drp));
   // Nothing is read past the frame's own bytes.
   uint32_t code = 0;
   if (f->frameBytes < 20) {
@@ -196,7 +201,7 @@ ComponentResult componentDrawBand(const ComponentDescriptor& d, CodecInstance* s
     return codecConditionErr;
   const FrameDecompressRecord* f = frameOf(drp);
   if (f->lineBuffer == nullptr) return codecConditionErr;
-  const void* frame = f->frameCopy != nullptr ? f->frameCopy : drp->codecData;
+  const void* frame = frameData(f, drp);
   uint32_t flags = 0;
   if (s->hasMMX != 0 && s->vectorAllowed != 0) flags = s->hasSSE != 0 ? DecodeFlagVector | DecodeFlagSSE : DecodeFlagVector;
   if (s->extraDecodeFlag != 0) flags |= 4;
