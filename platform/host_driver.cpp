@@ -168,6 +168,7 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
 
     // DrawBand of every frame that began, by selector or on the workers.
     auto draw = [&](size_t j) {
+      if (results[first + j].beginBand != noErr) return;
       Slot& f = *slots_[j];
       results[first + j].drawBand =
           settings_.threads > 0 ? workFunction_->proc(workRefCon_, &f.record)
@@ -178,13 +179,11 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
       std::vector<std::thread> workers;
       for (int t = 0; t < settings_.threads; ++t)
         workers.emplace_back([&] {
-          for (size_t j; (j = next.fetch_add(1)) < n;)
-            if (results[first + j].beginBand == noErr) draw(j);
+          for (size_t j; (j = next.fetch_add(1)) < n;) draw(j);
         });
       for (std::thread& w : workers) w.join();
     } else {
-      for (size_t j = 0; j < n; ++j)
-        if (results[first + j].beginBand == noErr) draw(j);
+      for (size_t j = 0; j < n; ++j) draw(j);
     }
 
     for (size_t j = 0; j < n; ++j) {
