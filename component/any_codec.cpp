@@ -80,7 +80,7 @@ static_assert(validLists(kLists));
 
 }  // namespace
 
-const ComponentDescriptor kAnyCodec = fullComponent(kAllKinds, true, 21280, kLists, Entry::Any);
+const ComponentDescriptor kAnyCodec = fullComponent(kAllKinds, 21280, kLists, Entry::Any);
 
 uint32_t AnyCodecDestinationList(uint32_t streamFormat, HostMode mode, int32_t highAccuracy,
                                  int32_t crossModelFormats, uint32_t* list) {

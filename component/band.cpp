@@ -16,28 +16,17 @@
 namespace varno::component {
 namespace {
 
-constexpr OSType fourCC(const char (&c)[5]) {
-  return uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 |
-         uint32_t(uint8_t(c[3]));
-}
-
-constexpr OSType kV210 = fourCC("v210");
-constexpr OSType kV210Upper = fourCC("V210");
-constexpr OSType kYuvu = fourCC("yuvu");
+constexpr OSType kV210Upper = VARNO_FOURCC('V', '2', '1', '0');
 
 // Destinations BeginBand accepts for RGB frames; the Y'CbCr kinds take all
 // but the first two.
 constexpr OSType kRGBFrameDestinations[] = {
-    16,            fourCC("b48r"), 32,             fourCC("VRGB"), fourCC("b64a"), fourCC("L64A"),
-    fourCC("A46L"), fourCC("F10k"), fourCC("S10k"), fourCC("F210"), fourCC("S210"), fourCC("2vuy"),
-    fourCC("yuvs"), fourCC("UYVY"), kV210,          fourCC("v216"), fourCC("Y216"), fourCC("v410"),
-    fourCC("v408"), fourCC("VUYA"), fourCC("r408"), fourCC("r4fl"), fourCC("V416"), kV210Upper,
-    fourCC("uyvy"), fourCC("224V")};
-
-// Destinations with an alpha slot: there a stream's alpha is kept.
-constexpr OSType kAlphaDestinations[] = {32,             fourCC("A46L"), fourCC("L64A"), fourCC("V416"),
-                                         fourCC("VRGB"), fourCC("VUYA"), fourCC("b64a"), fourCC("r408"),
-                                         fourCC("r4fl"), fourCC("v408")};
+    kVarnoPixel16,   kVarnoPixelb48r,  kVarnoPixel32,   kVarnoPixelVRGB, kVarnoPixelb64a,
+    kVarnoPixelL64A, kVarnoPixelA46L,  kVarnoPixelF10k, kVarnoPixelS10k, kVarnoPixelF210,
+    kVarnoPixelS210, kVarnoPixel2vuy,  kVarnoPixelyuvs, kVarnoPixelUYVY, kVarnoPixelv210,
+    kVarnoPixelv216, kVarnoPixelY216,  kVarnoPixelv410, kVarnoPixelv408, kVarnoPixelVUYA,
+    kVarnoPixelr408, kVarnoPixelr4fl,  kVarnoPixelV416, kV210Upper,      VARNO_FOURCC('u', 'y', 'v', 'y'),
+    VARNO_FOURCC('2', '2', '4', 'V')};
 
 template <size_t N>
 bool contains(const OSType (&list)[N], OSType code) {
@@ -46,28 +35,28 @@ bool contains(const OSType (&list)[N], OSType code) {
 
 // The kind of a canonical stream code the component decodes.
 const Kind* componentKind(const ComponentDescriptor& d, uint32_t code, Scan* scan) {
-  for (const Kind& k : d.kinds) {
-    if (code == streamCode(k, Scan::Progressive)) {
-      *scan = Scan::Progressive;
-      return &k;
-    }
-    if (code == streamCode(k, Scan::Interlaced)) {
-      *scan = Scan::Interlaced;
-      return &k;
-    }
-  }
-  return nullptr;
+  const int sf = streamFormatIndex(code);
+  if (sf < 0) return nullptr;
+  const auto k = std::find(d.kinds.begin(), d.kinds.end(), Kind(sf / 2));
+  if (k == d.kinds.end()) return nullptr;
+  *scan = Scan(sf % 2);
+  return &*k;
 }
 
 bool pairAccepted(Kind k, OSType dest) {
   const KindInfo& ki = kindInfo(k);
-  if (ki.family == Family::YCbCr8w422) return dest == kYuvu;
+  if (ki.family == Family::YCbCr8w422) return dest == kVarnoPixelyuvu;
   if (ki.model == Model::RGB) return contains(kRGBFrameDestinations, dest);
-  return dest != 16 && dest != fourCC("b48r") && contains(kRGBFrameDestinations, dest);
+  return dest != kVarnoPixel16 && dest != kVarnoPixelb48r && contains(kRGBFrameDestinations, dest);
 }
 
 FrameDecompressRecord* frameOf(ImageSubCodecDecompressRecord* drp) {
   return static_cast<FrameDecompressRecord*>(drp->userDecompressRecord);
+}
+
+// The frame's bytes: the gathered copy, else the host's.
+const char* frameData(const FrameDecompressRecord* f, const ImageSubCodecDecompressRecord* drp) {
+  return f->frameCopy != nullptr ? f->frameCopy : drp->codecData;
 }
 
 char* align16(char* p) {
@@ -154,6 +143,12 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   f->lineBuffer = nullptr;
   f->frameCopy = nullptr;
   drp->frameType = 1;
+  // A refused frame keeps no gathered copy.
+  auto refuse = [f](ComponentResult status) {
+    platform::free(f->frameCopy);
+    f->frameCopy = nullptr;
+    return status;
+  };
 
   const ImageDescription& desc = **p->imageDescription;
   const int32_t dataSize = desc.dataSize;
@@ -164,11 +159,8 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   if (!loading && drp->codecData == nullptr) return paramErr;
   f->frameBytes = std::max(dataSize, 0);
   if (loading) {
-    if (const ComponentResult status = gatherFrame(drp, f, dataSize, p->bufferSize); status != noErr) {
-      platform::free(f->frameCopy);
-      f->frameCopy = nullptr;
-      return status;
-    }
+    if (const ComponentResult status = gatherFrame(drp, f, dataSize, p->bufferSize); status != noErr)
+      return refuse(status);
   }
   if ((p->conditionFlags & platform::codecConditionFirstBand) == 0) return noErr;
 
@@ -179,15 +171,14 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   Handle extension = nullptr;
   ComponentResult status = sqL(p->imageDescription, &extension);
   if (status == noErr) DisposeHandle(extension);
-  const auto* frame = reinterpret_cast<const uint8_t*>(f->frameCopy != nullptr ? f->frameCopy : drp->codecData);
+  const auto* frame = reinterpret_cast<const uint8_t*>(frameData(f, drp));
   // Nothing is read past the frame's own bytes.
   uint32_t code = 0;
   if (f->frameBytes < 20) {
     status = -19;
   } else {
-    if (!frameSignatureMatches(frame, d.alternativeSignature, status == noErr)) status = -19;
-    code = Co(uint32_t(frame[16]) | uint32_t(frame[17]) << 8 | uint32_t(frame[18]) << 16 |
-              uint32_t(frame[19]) << 24);
+    if (!frameSignatureMatches(d.decodeEntry, frame, status == noErr)) status = -19;
+    code = frameStreamFormat(frame);
   }
   f->wordOffset = 0;
   f->bitOffset = 0;
@@ -196,12 +187,10 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   const Kind* kind = status == noErr ? componentKind(d, code, &scan) : nullptr;
   if (status == noErr && (kind == nullptr || !pairAccepted(*kind, f->destFormat))) status = codecConditionErr;
   if (status == noErr) status = claimLineBuffer(d, s, f, p->dstPixMap.pixelSize, *kind, scan);
-  if (status != noErr) {
-    platform::free(f->frameCopy);
-    f->frameCopy = nullptr;
-    return status;
-  }
-  if (kindInfo(*kind).alpha && contains(kAlphaDestinations, f->destFormat)) p->dstPixMap.cmpCount = 4;
+  if (status != noErr) return refuse(status);
+  // A destination with an alpha slot keeps a stream's alpha.
+  const int dest = destIndex(f->destFormat);
+  if (kindInfo(*kind).alpha && dest >= 0 && kDests[size_t(dest)].alphaSlot) p->dstPixMap.cmpCount = 4;
   return noErr;
 }
 
@@ -212,13 +201,13 @@ ComponentResult componentDrawBand(const ComponentDescriptor& d, CodecInstance* s
     return codecConditionErr;
   const FrameDecompressRecord* f = frameOf(drp);
   if (f->lineBuffer == nullptr) return codecConditionErr;
-  const void* frame = f->frameCopy != nullptr ? f->frameCopy : drp->codecData;
+  const void* frame = frameData(f, drp);
   uint32_t flags = 0;
   if (s->hasMMX != 0 && s->vectorAllowed != 0) flags = s->hasSSE != 0 ? DecodeFlagVector | DecodeFlagSSE : DecodeFlagVector;
   if (s->extraDecodeFlag != 0) flags |= 4;
-  if (f->destFormat == kV210 || f->destFormat == kV210Upper) {
+  if (f->destFormat == kVarnoPixelv210 || f->destFormat == kV210Upper) {
     // A row shorter than the layout's stored row: refused before any write.
-    if (storedRowBytes(kDests[size_t(destIndex(kV210))], f->width) > drp->rowBytes) return -2034;
+    if (storedRowBytes(kDests[size_t(destIndex(kVarnoPixelv210))], f->width) > drp->rowBytes) return -2034;
   }
   int32_t wordOffset = f->wordOffset;
   uint32_t bitOffset = uint32_t(f->bitOffset);

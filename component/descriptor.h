@@ -23,7 +23,6 @@ struct ComponentFeatures {
 
 struct ComponentDescriptor {
   std::span<const Kind> kinds;   // stream kinds the component decodes
-  bool alternativeSignature;     // "Zavi" and AD accepted in the frame signature
   int16_t codecInfoId;           // id of its 'cdci' resource
   int32_t version;               // Version's answer
   std::span<const KindLists> lists;
@@ -31,18 +30,16 @@ struct ComponentDescriptor {
   platform::OSType preferredSizeFormat;    // preferredOffscreenPixelSize from this code; 0: the list's first
   uint32_t inlineLineBufferBytes;  // a frame needing no more uses its record's own buffer
   uint32_t inlineAreaBytes;        // the room of that buffer, from its 16-aligned start
-  Entry decodeEntry;               // the decode entry DrawBand calls
+  Entry decodeEntry;               // the decode entry DrawBand calls; BeginBand takes its signature forms
   ComponentFeatures features;
 };
 
 // A component with every feature: a 512-byte list handle, the list's first
 // entry for the preferred pixel size, a 16416-byte inline line buffer and
 // version 0x280. The generic and the family components but 'w' are these.
-constexpr ComponentDescriptor fullComponent(std::span<const Kind> kinds, bool alternativeSignature,
-                                            int16_t codecInfoId, std::span<const KindLists> lists,
-                                            Entry decodeEntry) {
+constexpr ComponentDescriptor fullComponent(std::span<const Kind> kinds, int16_t codecInfoId,
+                                            std::span<const KindLists> lists, Entry decodeEntry) {
   return {.kinds = kinds,
-          .alternativeSignature = alternativeSignature,
           .codecInfoId = codecInfoId,
           .version = 0x280,
           .lists = lists,

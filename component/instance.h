@@ -12,7 +12,6 @@ namespace varno::component {
 // The components call the host's services by their platform names.
 using namespace varno::platform;
 
-
 inline constexpr int kPoolSlotCount = 32;
 
 // Zero-filled at Open (the heap block is cleared, then the record is

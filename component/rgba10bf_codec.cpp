@@ -24,7 +24,7 @@ static_assert(validLists(kLists));
 
 }  // namespace
 
-const ComponentDescriptor kRGBA10bfCodec = fullComponent(kKinds, false, 21302, kLists, Entry::RGB10);
+const ComponentDescriptor kRGBA10bfCodec = fullComponent(kKinds, 21302, kLists, Entry::RGB10);
 
 }  // namespace varno::component
 

@@ -23,7 +23,7 @@ static_assert(validLists(kLists));
 
 }  // namespace
 
-const ComponentDescriptor kRGBA8bfCodec = fullComponent(kKinds, true, 21282, kLists, Entry::RGB8);
+const ComponentDescriptor kRGBA8bfCodec = fullComponent(kKinds, 21282, kLists, Entry::RGB8);
 
 }  // namespace varno::component
 

@@ -18,7 +18,6 @@ static_assert(validLists(kLists));
 
 const ComponentDescriptor kYCbCr8bw422Codec = {
     .kinds = kKinds,
-    .alternativeSignature = true,
     .codecInfoId = 21292,
     .version = 0x280,
     .lists = kLists,

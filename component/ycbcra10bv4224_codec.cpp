@@ -25,8 +25,7 @@ static_assert(validLists(kLists));
 
 }  // namespace
 
-const ComponentDescriptor kYCbCrA10bv4224Codec =
-    fullComponent(kKinds, false, 21296, kLists, Entry::YCbCr10_422);
+const ComponentDescriptor kYCbCrA10bv4224Codec = fullComponent(kKinds, 21296, kLists, Entry::YCbCr10_422);
 
 }  // namespace varno::component
 

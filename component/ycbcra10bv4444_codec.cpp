@@ -25,8 +25,7 @@ static_assert(validLists(kLists));
 
 }  // namespace
 
-const ComponentDescriptor kYCbCrA10bv4444Codec =
-    fullComponent(kKinds, false, 21294, kLists, Entry::YCbCr10_444);
+const ComponentDescriptor kYCbCrA10bv4444Codec = fullComponent(kKinds, 21294, kLists, Entry::YCbCr10_444);
 
 }  // namespace varno::component
 

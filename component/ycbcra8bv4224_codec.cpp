@@ -25,7 +25,7 @@ static_assert(validLists(kLists));
 
 }  // namespace
 
-const ComponentDescriptor kYCbCrA8bv4224Codec = fullComponent(kKinds, true, 21288, kLists, Entry::YCbCr8v422);
+const ComponentDescriptor kYCbCrA8bv4224Codec = fullComponent(kKinds, 21288, kLists, Entry::YCbCr8v422);
 
 }  // namespace varno::component
 

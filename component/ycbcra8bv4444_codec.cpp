@@ -32,7 +32,7 @@ static_assert(validLists(kLists));
 
 }  // namespace
 
-const ComponentDescriptor kYCbCrA8bv4444Codec = fullComponent(kKinds, true, 21284, kLists, Entry::YCbCr8_444);
+const ComponentDescriptor kYCbCrA8bv4444Codec = fullComponent(kKinds, 21284, kLists, Entry::YCbCr8_444);
 
 }  // namespace varno::component
 

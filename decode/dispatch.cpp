@@ -86,18 +86,23 @@ constexpr EntryRule entryRule(Entry e) {
   return {true, Family::RGB8, EachAlternative, true, true};
 }
 
-bool signatureMatches(const uint8_t* h, Signatures forms) {
-  return frameSignatureMatches(h, forms == Signatures::EachAlternative, true);
-}
-
-}  // namespace
-
-bool frameSignatureMatches(const uint8_t* h, bool alternatives, bool testFirstWord) {
+bool signatureMatches(const uint8_t* h, Signatures forms, bool testFirstWord) {
   static constexpr uint8_t kMiddle[4] = {0x0D, 0x0A, 0x00, 0x0A};
+  const bool alternatives = forms == Signatures::EachAlternative;
   const bool word = !testFirstWord || std::memcmp(h, "Varn", 4) == 0 ||
                     (alternatives && std::memcmp(h, "Zavi", 4) == 0);
   const bool byte8 = h[8] == 0xFF || (alternatives && h[8] == 0xAD);
   return word && byte8 && std::memcmp(h + 4, kMiddle, 4) == 0 && std::memcmp(h + 9, "Dravlin", 7) == 0;
+}
+
+}  // namespace
+
+bool frameSignatureMatches(Entry entry, const uint8_t* h, bool testFirstWord) {
+  return signatureMatches(h, entryRule(entry).signatures, testFirstWord);
+}
+
+uint32_t frameStreamFormat(const uint8_t* h) {
+  return Co(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 | uint32_t(h[19]) << 24);
 }
 
 int streamFormatIndex(uint32_t canonicalCode) { return lookup(kStreamSorted, canonicalCode); }
@@ -155,9 +160,8 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
   const uint8_t* h = reinterpret_cast<const uint8_t*>(header);
 
   // Signature, stream format, family test; a failure is remembered.
-  bool unsupported = !signatureMatches(h, rule.signatures);
-  const uint32_t code = Co(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 |
-                           uint32_t(h[19]) << 24);
+  bool unsupported = !signatureMatches(h, rule.signatures, true);
+  const uint32_t code = frameStreamFormat(h);
   const int sf = streamFormatIndex(code);
   const bool inFamily = rule.generic || (sf >= 0 && kindInfo(Kind(sf / 2)).family == rule.family);
   if (!inFamily) unsupported = true;

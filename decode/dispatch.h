@@ -29,13 +29,16 @@ struct RoutineRef {
 };
 RoutineRef findRoutine(std::string_view name);
 
-// Whether the 16 bytes at h are a frame signature: "Varn" (or, with the
-// alternatives, "Zavi"), 0D 0A 00 0A, FF (or AD), "Dravlin". Without
-// testFirstWord, bytes 0-3 are not examined.
-bool frameSignatureMatches(const uint8_t* h, bool alternatives, bool testFirstWord);
-
 // The decode entries: the generic one and the seven family entries.
 enum class Entry : uint8_t { Any, RGB8, RGB10, YCbCr8_444, YCbCr10_444, YCbCr8v422, YCbCr8w422, YCbCr10_422 };
+
+// Whether the 16 bytes at h are a frame signature in a form the entry
+// accepts: "Varn" (or, with the alternatives, "Zavi"), 0D 0A 00 0A, FF (or
+// AD), "Dravlin". Without testFirstWord, bytes 0-3 are not examined.
+bool frameSignatureMatches(Entry entry, const uint8_t* h, bool testFirstWord);
+// The canonical stream format the frame header at h names (bytes 16-19,
+// little-endian).
+uint32_t frameStreamFormat(const uint8_t* h);
 
 inline constexpr size_t kUnknownFrameBytes = SIZE_MAX;
 

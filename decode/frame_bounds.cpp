@@ -10,9 +10,9 @@
 
 namespace {
 
-// The kind of a stream-format code as stored, or -1.
-int kindOfStoredCode(uint32_t code) {
-  const int sf = varno::streamFormatIndex(Co(code));
+// The kind a frame header names, or -1.
+int kindOfHeader(const uint8_t* h) {
+  const int sf = varno::streamFormatIndex(varno::frameStreamFormat(h));
   return sf < 0 ? -1 : sf / 2;
 }
 
@@ -46,8 +46,7 @@ extern "C" VARNO_API uint64_t VarnoDecodeReadSpan(const void* frameData, int32_t
   const int64_t header = 4 * int64_t(wordOffset);
   const uint8_t* h = static_cast<const uint8_t*>(frameData) + header;
   int64_t end = header + 20;
-  const int kind = kindOfStoredCode(uint32_t(h[16]) | uint32_t(h[17]) << 8 |
-                                    uint32_t(h[18]) << 16 | uint32_t(h[19]) << 24);
+  const int kind = kindOfHeader(h);
   // Without a kind, or with a size the routine refuses, nothing past the
   // header is read.
   if (kind >= 0 && width > 0 && height > 0) {

@@ -13,6 +13,28 @@
 
 namespace varno::platform {
 
+ImageDescriptionHandle describeStream(uint32_t streamFormat, int16_t width, int16_t height) {
+  ImageDescriptionHandle desc = newImageDescription(0, width, height);
+  const uint8_t bytes[4] = {uint8_t(streamFormat), uint8_t(streamFormat >> 8), uint8_t(streamFormat >> 16),
+                            uint8_t(streamFormat >> 24)};
+  Handle ext = newHandleWithBytes(bytes, 4);
+  sqo(desc, ext);
+  DisposeHandle(ext);
+  return desc;
+}
+
+std::vector<uint32_t> listIn(Handle h) {
+  std::vector<uint32_t> out;
+  const std::vector<uint8_t> bytes = handleBytes(h);
+  for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+    uint32_t v;
+    std::memcpy(&v, bytes.data() + i, 4);
+    if (v == 0) break;
+    out.push_back(v);
+  }
+  return out;
+}
+
 // ---- FrameLoader ------------------------------------------------------------
 
 FrameLoader::FrameLoader(std::vector<uint8_t> frame, bool movePointer)
@@ -73,12 +95,7 @@ ComponentResult HostDriver::start() {
         status != noErr)
       return status;
   }
-  desc_ = newImageDescription(0, settings_.width, settings_.height);
-  const uint32_t code = settings_.streamFormat;
-  const uint8_t bytes[4] = {uint8_t(code), uint8_t(code >> 8), uint8_t(code >> 16), uint8_t(code >> 24)};
-  Handle ext = newHandleWithBytes(bytes, 4);
-  sqo(desc_, ext);  // as an application describes a track's stream format
-  DisposeHandle(ext);
+  desc_ = describeStream(settings_.streamFormat, settings_.width, settings_.height);
 
   CodecDecompressParams p{};
   ICMFrameTimeRecord frameTime{};
@@ -90,15 +107,7 @@ ComponentResult HostDriver::start() {
   if (const ComponentResult status = callComponent(ci_, kImageCodecPreflightSelect, &p); status != noErr)
     return status;
   offered_.clear();
-  if (p.wantedDestinationPixelTypes != nullptr) {
-    const std::vector<uint8_t> list = handleBytes(p.wantedDestinationPixelTypes);
-    for (size_t i = 0; i + 4 <= list.size(); i += 4) {
-      uint32_t v;
-      std::memcpy(&v, list.data() + i, 4);
-      if (v == 0) break;
-      offered_.push_back(v);
-    }
-  }
+  if (p.wantedDestinationPixelTypes != nullptr) offered_ = listIn(p.wantedDestinationPixelTypes);
   destination_ = settings_.destination != 0 ? settings_.destination : offered_.empty() ? 0 : offered_[0];
   return noErr;
 }
@@ -159,6 +168,7 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
 
     // DrawBand of every frame that began, by selector or on the workers.
     auto draw = [&](size_t j) {
+      if (results[first + j].beginBand != noErr) return;
       Slot& f = *slots_[j];
       results[first + j].drawBand =
           settings_.threads > 0 ? workFunction_->proc(workRefCon_, &f.record)
@@ -169,13 +179,11 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
       std::vector<std::thread> workers;
       for (int t = 0; t < settings_.threads; ++t)
         workers.emplace_back([&] {
-          for (size_t j; (j = next.fetch_add(1)) < n;)
-            if (results[first + j].beginBand == noErr) draw(j);
+          for (size_t j; (j = next.fetch_add(1)) < n;) draw(j);
         });
       for (std::thread& w : workers) w.join();
     } else {
-      for (size_t j = 0; j < n; ++j)
-        if (results[first + j].beginBand == noErr) draw(j);
+      for (size_t j = 0; j < n; ++j) draw(j);
     }
 
     for (size_t j = 0; j < n; ++j) {

@@ -46,6 +46,14 @@ class FrameLoader {
   std::vector<LoaderCall> log_;
 };
 
+// An image description of a width and height carrying a stream-format
+// extension with the code's stored (little-endian) bytes, as an application
+// describes a track; dispose of it with DisposeHandle.
+ImageDescriptionHandle describeStream(uint32_t streamFormat, int16_t width, int16_t height);
+
+// The 0-terminated list of codes a handle holds, terminator excluded.
+std::vector<uint32_t> listIn(Handle h);
+
 struct HostSettings {
   ComponentEntry entry = nullptr;
   int16_t width = 0;

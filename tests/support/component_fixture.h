@@ -10,6 +10,7 @@
 
 #include "component/instance.h"
 #include "platform/component_control.h"
+#include "platform/host_driver.h"
 #include "support/platform_fixture.h"
 #include "varno/components.h"
 
@@ -33,34 +34,12 @@ class ComponentTest : public PlatformTest {
   }
 };
 
-// An image description of a width and height carrying a stream-format
-// extension with the code's stored (little-endian) bytes.
-inline ImageDescriptionHandle describeStream(uint32_t streamFormat, int16_t width, int16_t height) {
-  ImageDescriptionHandle desc = varno::platform::newImageDescription(0, width, height);
-  const uint8_t bytes[4] = {uint8_t(streamFormat), uint8_t(streamFormat >> 8), uint8_t(streamFormat >> 16),
-                            uint8_t(streamFormat >> 24)};
-  Handle ext = varno::platform::newHandleWithBytes(bytes, 4);
-  sqo(reinterpret_cast<VarnoImageDescriptionHandle>(desc), ext);
-  DisposeHandle(ext);
-  return desc;
-}
+using varno::platform::describeStream;
+using varno::platform::listIn;
 
 // Appends an extension of a type with the given bytes.
 inline void addExtension(ImageDescriptionHandle desc, uint32_t type, std::vector<uint8_t> bytes) {
   Handle ext = varno::platform::newHandleWithBytes(bytes.data(), Size(bytes.size()));
   AddImageDescriptionExtension(desc, ext, long(type));
   DisposeHandle(ext);
-}
-
-// The 0-terminated list a handle holds, terminator excluded.
-inline std::vector<uint32_t> listIn(Handle h) {
-  std::vector<uint32_t> out;
-  const auto bytes = varno::platform::handleBytes(h);
-  for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-    uint32_t v;
-    std::memcpy(&v, bytes.data() + i, 4);
-    if (v == 0) break;
-    out.push_back(v);
-  }
-  return out;
 }
