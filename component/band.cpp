@@ -63,6 +63,9 @@ char* align16(char* p) {
   return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + 15) & ~uintptr_t(15));
 }
 
+// The record's own line buffer: its inline area from a 16-aligned start.
+char* inlineLineBuffer(FrameDecompressRecord* f) { return align16(reinterpret_cast<char*>(f + 1)); }
+
 // Gathers the frame through the data-loading procedure into a copy of
 // exactly dataSize bytes. A chunk is copied only once the procedure said its
 // bytes are there (a -39 on the last chunk counts as that).
@@ -101,7 +104,7 @@ ComponentResult claimLineBuffer(const ComponentDescriptor& d, CodecInstance* s, 
   const uint32_t need = uint32_t(int32_t(pixelSize >> 3) * (f->width + 4));
   const uint32_t own = scan == Scan::Progressive ? lineBufferBytes(kind, uint32_t(f->width)) : 0;
   if (need <= d.inlineLineBufferBytes && own <= d.inlineAreaBytes) {
-    f->lineBuffer = align16(reinterpret_cast<char*>(f + 1));
+    f->lineBuffer = inlineLineBuffer(f);
     f->poolSlot = -1;
     return noErr;
   }
@@ -119,6 +122,29 @@ ComponentResult claimLineBuffer(const ComponentDescriptor& d, CodecInstance* s, 
   return noErr;
 }
 
+// Whether the record holds the pool slot it names, as only a claim leaves
+// it: the slot's bit set and the slot's buffer named. The host's bytes in a
+// record, a zero-filled one's slot 0 among them, are no claim.
+bool holdsPoolSlot(const CodecInstance* s, const FrameDecompressRecord* f) {
+  const int32_t slot = f->poolSlot;
+  return s != nullptr && slot >= 0 && slot < kPoolSlotCount &&
+         (s->poolInUseMask.load(std::memory_order_acquire) >> slot & 1) != 0 &&
+         f->lineBuffer != nullptr && f->lineBuffer == s->poolSlots[size_t(slot)];
+}
+
+// Whether the record holds the line buffer it names: its own inline area or
+// a pool slot.
+bool holdsLineBuffer(const CodecInstance* s, FrameDecompressRecord* f) {
+  return (f->poolSlot == -1 && f->lineBuffer == inlineLineBuffer(f)) || holdsPoolSlot(s, f);
+}
+
+// Gives back the slot the record holds, and leaves it naming no line buffer.
+void releaseLineBuffer(CodecInstance* s, FrameDecompressRecord* f) {
+  if (holdsPoolSlot(s, f)) s->poolInUseMask.fetch_and(~(uint32_t(1) << f->poolSlot), std::memory_order_acq_rel);
+  f->poolSlot = -1;
+  f->lineBuffer = nullptr;
+}
+
 }  // namespace
 
 ComponentResult componentInitialize(CodecInstance* s, ImageSubCodecDecompressCapabilities* cap,
@@ -133,20 +159,26 @@ ComponentResult componentInitialize(CodecInstance* s, ImageSubCodecDecompressCap
 
 ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* s, CodecDecompressParams* p,
                                    ImageSubCodecDecompressRecord* drp) {
-  if (s == nullptr || p == nullptr || p->imageDescription == nullptr || *p->imageDescription == nullptr ||
-      drp == nullptr || drp->userDecompressRecord == nullptr)
-    return paramErr;
+  if (drp == nullptr || drp->userDecompressRecord == nullptr) return paramErr;
   FrameDecompressRecord* f = frameOf(drp);
-  // A record the host did not clear, or one no EndBand has passed, must not
-  // name another frame's slot.
-  f->poolSlot = -1;
-  f->lineBuffer = nullptr;
+  const bool arguments =
+      s != nullptr && p != nullptr && p->imageDescription != nullptr && *p->imageDescription != nullptr;
+  // A record still holding its line buffer carries a frame an accepted first
+  // band prepared, so its copy is ours (gathered again below); any other
+  // record holds the host's bytes or what a refusal left, naming nothing.
+  const bool carried = holdsLineBuffer(s, f);
+  if (carried) platform::free(f->frameCopy);
   f->frameCopy = nullptr;
+  // A later band keeps the line buffer its frame's first band claimed. A
+  // refused frame holds none, so the EndBand after it releases nothing.
+  const bool laterBand = arguments && (p->conditionFlags & platform::codecConditionFirstBand) == 0;
+  if (!(laterBand && carried)) releaseLineBuffer(s, f);
+  if (!arguments) return paramErr;
   drp->frameType = 1;
-  // A refused frame keeps no gathered copy.
-  auto refuse = [f](ComponentResult status) {
+  auto refuse = [s, f](ComponentResult status) {
     platform::free(f->frameCopy);
     f->frameCopy = nullptr;
+    releaseLineBuffer(s, f);
     return status;
   };
 
@@ -155,14 +187,14 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   const bool loading = drp->dataProcRecord.dataProc != nullptr;
   // A procedure asked for no bytes would never finish; without one, the
   // frame must be there to be read.
-  if (loading && (dataSize < 0 || (p->bufferSize <= 0 && dataSize > 0))) return paramErr;
-  if (!loading && drp->codecData == nullptr) return paramErr;
+  if (loading && (dataSize < 0 || (p->bufferSize <= 0 && dataSize > 0))) return refuse(paramErr);
+  if (!loading && drp->codecData == nullptr) return refuse(paramErr);
   f->frameBytes = std::max(dataSize, 0);
   if (loading) {
     if (const ComponentResult status = gatherFrame(drp, f, dataSize, p->bufferSize); status != noErr)
       return refuse(status);
   }
-  if ((p->conditionFlags & platform::codecConditionFirstBand) == 0) return noErr;
+  if (laterBand) return noErr;
 
   f->destFormat = sf9(0, p->dstPixMap.pixelFormat, nullptr, uint32_t(s->pixelFormatVariant));
   f->height = desc.height;
@@ -224,11 +256,7 @@ ComponentResult componentEndBand(CodecInstance* s, ImageSubCodecDecompressRecord
     platform::free(f->frameCopy);
     f->frameCopy = nullptr;
   }
-  // Only a slot index releases a slot: any other value is no claim of ours.
-  if (f->poolSlot >= 0 && f->poolSlot < kPoolSlotCount)
-    s->poolInUseMask.fetch_and(~(uint32_t(1) << f->poolSlot), std::memory_order_acq_rel);
-  f->poolSlot = -1;
-  f->lineBuffer = nullptr;
+  releaseLineBuffer(s, f);
   return noErr;
 }
 

@@ -118,8 +118,9 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
   const int32_t rowBytes = this->rowBytes();
   const size_t pictureBytes = size_t(std::abs(rowBytes)) * size_t(std::max<int16_t>(settings_.height, 0));
   const int32_t recordBytes = subCaps_.decompressRecordSize;
+  const int bands = std::max(settings_.bands, 1);
   loaders_.clear();
-  loaders_.reserve(frames.size());
+  loaders_.reserve(frames.size() * size_t(bands));  // lastLoader_ stays valid
 
   while (slots_.size() < batch) {
     auto slot = std::make_unique<Slot>();
@@ -135,9 +136,7 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
   for (size_t first = 0; first < frames.size(); first += batch) {
     const size_t n = std::min(batch, frames.size() - first);
     for (size_t j = 0; j < n; ++j) {
-      const std::vector<uint8_t>& frame = frames[first + j];
       Slot& f = *slots_[j];
-      (*desc_)->dataSize = settings_.dataSize >= 0 ? settings_.dataSize : int32_t(frame.size());
       std::memset(f.userRecord.get(), settings_.recordFill < 0 ? 0 : settings_.recordFill,
                   size_t(std::max(recordBytes, 1)));
       if (settings_.keepPictures) std::memset(f.picture, 0, pictureBytes);
@@ -145,7 +144,6 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
       f.record = {};
       f.params.imageDescription = desc_;
       f.params.bufferSize = settings_.bufferSize;
-      f.params.conditionFlags = codecConditionFirstBand;
       f.params.capabilities = &caps_;
       f.params.accuracy = settings_.accuracy;
       f.params.dstPixMap.baseAddr = reinterpret_cast<Ptr>(f.picture);
@@ -155,35 +153,48 @@ std::vector<HostFrameResult> HostDriver::decode(const std::vector<std::vector<ui
       f.record.baseAddr = reinterpret_cast<Ptr>(f.picture);
       f.record.rowBytes = rowBytes;
       f.record.userDecompressRecord = f.userRecord.get();
-      if (settings_.bufferSize > 0) {
-        FrameLoader& loader = loaders_.emplace_back(frame, settings_.movePointer);
-        lastLoader_ = &loader;
-        f.record.codecData = loader.data();
-        f.record.dataProcRecord = loader.record();
-      } else {
-        f.record.codecData = reinterpret_cast<Ptr>(const_cast<uint8_t*>(frame.data()));
-      }
-      results[first + j].beginBand = callComponent(ci_, kImageCodecBeginBandSelect, &f.params, &f.record, 0);
     }
 
-    // DrawBand of every frame that began, by selector or on the workers.
-    auto draw = [&](size_t j) {
-      if (results[first + j].beginBand != noErr) return;
-      Slot& f = *slots_[j];
-      results[first + j].drawBand =
-          settings_.threads > 0 ? workFunction_->proc(workRefCon_, &f.record)
-                                : callComponent(ci_, kImageCodecDrawBandSelect, &f.record);
-    };
-    if (settings_.threads > 0) {
-      std::atomic<size_t> next{0};
-      std::vector<std::thread> workers;
-      for (int t = 0; t < settings_.threads; ++t)
-        workers.emplace_back([&] {
-          for (size_t j; (j = next.fetch_add(1)) < n;) draw(j);
-        });
-      for (std::thread& w : workers) w.join();
-    } else {
-      for (size_t j = 0; j < n; ++j) draw(j);
+    for (int band = 0; band < bands; ++band) {
+      // Each band's BeginBand is handed the frame again.
+      for (size_t j = 0; j < n; ++j) {
+        HostFrameResult& r = results[first + j];
+        if (r.beginBand != noErr) continue;
+        const std::vector<uint8_t>& frame = frames[first + j];
+        Slot& f = *slots_[j];
+        (*desc_)->dataSize = settings_.dataSize >= 0 ? settings_.dataSize : int32_t(frame.size());
+        f.params.conditionFlags = band == 0 ? codecConditionFirstBand : 0;
+        if (settings_.bufferSize > 0) {
+          FrameLoader& loader = loaders_.emplace_back(frame, settings_.movePointer);
+          lastLoader_ = &loader;
+          f.record.codecData = loader.data();
+          f.record.dataProcRecord = loader.record();
+        } else {
+          f.record.codecData = reinterpret_cast<Ptr>(const_cast<uint8_t*>(frame.data()));
+        }
+        r.beginBand = callComponent(ci_, kImageCodecBeginBandSelect, &f.params, &f.record, 0);
+      }
+
+      // DrawBand of every frame that began, by selector or on the workers.
+      auto draw = [&](size_t j) {
+        HostFrameResult& r = results[first + j];
+        if (r.beginBand != noErr) return;
+        Slot& f = *slots_[j];
+        const ComponentResult status = settings_.threads > 0 ? workFunction_->proc(workRefCon_, &f.record)
+                                                             : callComponent(ci_, kImageCodecDrawBandSelect, &f.record);
+        if (r.drawBand == noErr) r.drawBand = status;
+      };
+      if (settings_.threads > 0) {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> workers;
+        for (int t = 0; t < settings_.threads; ++t)
+          workers.emplace_back([&] {
+            for (size_t j; (j = next.fetch_add(1)) < n;) draw(j);
+          });
+        for (std::thread& w : workers) w.join();
+      } else {
+        for (size_t j = 0; j < n; ++j) draw(j);
+      }
     }
 
     for (size_t j = 0; j < n; ++j) {

@@ -1,8 +1,8 @@
 // A host application of the stand-in: drives a decompressor component the
 // way the platform's image decompression does (Open, Initialize, Preflight,
-// then per frame BeginBand, DrawBand and EndBand, Close), keeping its
-// contract: one request per instance at a time, EndBand after the frame's
-// DrawBand. DrawBand runs through the selector or, as the base image
+// then per frame BeginBand and DrawBand of each band, EndBand, Close),
+// keeping its contract: one request per instance at a time, EndBand after
+// the frame's last DrawBand. DrawBand runs through the selector or, as the base image
 // decompressor does it, through the component's work function on worker
 // threads. A data-loading helper hands frames over in chunks.
 #pragma once
@@ -69,10 +69,13 @@ struct HostSettings {
   bool movePointer = false;    // the loader serves each chunk from a new buffer
   int threads = 0;             // 0: DrawBand by selector; else the work function on this many threads
   int inFlight = 1;            // frames between BeginBand and EndBand at once
+  int bands = 1;               // BeginBand and DrawBand per frame, only the first marked first
   uint32_t accuracy = codecNormalQuality;
   bool keepPictures = true;    // copy each destination into the results (else reuse, uncleared)
 };
 
+// Of a frame in several bands, the first band that failed: a frame whose
+// BeginBand failed is drawn no further.
 struct HostFrameResult {
   ComponentResult beginBand = 0;
   ComponentResult drawBand = 0;

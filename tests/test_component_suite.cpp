@@ -19,6 +19,7 @@
 #include "component/family_codecs.h"
 #include "component/ycbcr8bw422_codec.h"
 #include "decode/dispatch.h"
+#include "decode/sizes.h"
 #include "platform/host_driver.h"
 #include "support/component_fixture.h"
 #include "support/component_table.h"
@@ -640,6 +641,167 @@ TEST_F(ComponentSuite, WideFramesInFlightOnWorkerThreads) {
           << "frame " << i;
     }
     EXPECT_EQ(record(host.instance())->poolInUseMask.load(), 0u) << "every slot released";
+  }
+}
+
+// Frames that take pool slots: a component's kind of the widest own line
+// buffer into a 16-bit destination, two pixels wider than its pool begins
+// (the 'w' component's inline area still holds its pool's narrowest frame).
+struct SlotFrames {
+  Kind kind;
+  OSType dest;
+  int width;
+  int32_t rowBytes;
+};
+
+SlotFrames slotFrames(const Component& comp) {
+  const int width = comp.poolWidth + 2;
+  const auto own = [&](const KindCase& k) { return varno::lineBufferBytes(k.kind, uint32_t(width)); };
+  const KindCase& k = *std::max_element(comp.kinds.begin(), comp.kinds.end(),
+                                        [&](const KindCase& a, const KindCase& b) { return own(a) < own(b); });
+  const OSType dest = k.kind == Kind::YCbCr8bw422 ? k.dest : fourcc("2vuy");
+  const auto& layout = varno::kDests[size_t(varno::destIndex(written(dest)))];
+  return {k.kind, dest, width, int32_t(varno::storedRowBytes(layout, width))};
+}
+
+// A frame in three bands, only the first marked first: the later bands keep
+// the line buffer the first one claimed, EndBand gives it back, and 41 such
+// frames (more than the pool has slots) all decode, in place and through a
+// data-loading procedure on worker threads.
+TEST_F(ComponentSuite, FramesInThreeBandsKeepTheirLineBuffer) {
+  constexpr int kHeight = 2, kFrames = 41;
+  const struct {
+    const char* name;
+    int32_t bufferSize;
+    int threads, inFlight;
+  } modes[] = {{"in place", 0, 0, 1}, {"loaded, on worker threads", 4096, 2, 3}};
+  for (const Component& comp : kComponents) {
+    const SlotFrames sf = slotFrames(comp);
+    std::vector<std::vector<uint8_t>> distinct, pictures;
+    for (int i = 0; i < 3; ++i) {
+      distinct.push_back(frameOf(sf.kind, Scan::Progressive, sf.width, kHeight + i));
+      pictures.push_back(
+          entryPicture(comp.decodeEntry, distinct.back(), written(sf.dest), sf.width, kHeight, sf.rowBytes));
+    }
+    for (const auto& m : modes) {
+      SCOPED_TRACE(testing::Message() << comp.name << " " << varno::kindInfo(sf.kind).tag << " " << m.name);
+      vp::HostDriver host({.entry = comp.entry,
+                           .width = int16_t(sf.width),
+                           .height = kHeight,
+                           .streamFormat = codeOf(sf.kind),
+                           .destination = sf.dest,
+                           .rowBytes = sf.rowBytes,
+                           .bufferSize = m.bufferSize,
+                           .threads = m.threads,
+                           .inFlight = m.inFlight,
+                           .bands = 3});
+      ASSERT_EQ(host.start(), 0);
+      std::vector<std::vector<uint8_t>> frames;
+      for (int i = 0; i < kFrames; ++i) frames.push_back(distinct[size_t(i) % distinct.size()]);
+      const auto results = host.decode(frames);
+      ASSERT_EQ(results.size(), frames.size());
+      // The first frame that fails tells it all.
+      for (size_t i = 0; i < frames.size(); ++i) {
+        const vp::HostFrameResult& r = results[i];
+        const bool sameAsEntry = r.picture == pictures[i % distinct.size()];
+        if (r.beginBand != 0 || r.drawBand != 0 || r.endBand != 0 || !sameAsEntry) {
+          ADD_FAILURE() << "frame " << i << ": BeginBand " << r.beginBand << ", DrawBand " << r.drawBand
+                        << ", EndBand " << r.endBand << (sameAsEntry ? "" : ", not the entry's picture");
+          break;
+        }
+      }
+      EXPECT_EQ(record(host.instance())->poolInUseMask.load(), 0u) << "every slot released";
+    }
+  }
+}
+
+// Beside a frame holding pool slot 0, a frame on a zero-filled record is
+// refused and its EndBand follows: the refused record names no slot, its
+// EndBand gives back nobody's, the next frame takes slot 1 and the first
+// still decodes as its family's entry does.
+TEST_F(ComponentSuite, RefusedBeginBandReleasesNoOtherFramesSlot) {
+  using Params = vp::CodecDecompressParams;
+  constexpr int kHeight = 2;
+  const struct {
+    const char* name;
+    int32_t status;
+    // What the refused frame's BeginBand is given, spoilt from the held frame's.
+    Params* (*spoil)(Params& p, std::vector<uint8_t>& frame);
+  } refusals[] = {
+      {"no parameters", -50, [](Params&, std::vector<uint8_t>&) -> Params* { return nullptr; }},
+      {"no image description", -50,
+       [](Params& p, std::vector<uint8_t>&) {
+         p.imageDescription = nullptr;
+         return &p;
+       }},
+      {"signature", -19,
+       [](Params& p, std::vector<uint8_t>& frame) {
+         frame[9] ^= 1;
+         return &p;
+       }},
+  };
+  struct Frame {
+    std::vector<uint8_t> bytes, record, picture;
+    vp::ImageSubCodecDecompressRecord drp{};
+    vc::FrameDecompressRecord* f() { return reinterpret_cast<vc::FrameDecompressRecord*>(record.data()); }
+    uint8_t* base() {
+      return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(picture.data()) + 15) & ~uintptr_t(15));
+    }
+  };
+  for (const Component& comp : kComponents) {
+    const SlotFrames sf = slotFrames(comp);
+    const std::vector<uint8_t> bytes = frameOf(sf.kind, Scan::Progressive, sf.width, kHeight);
+    const std::vector<uint8_t> expected =
+        entryPicture(comp.decodeEntry, bytes, written(sf.dest), sf.width, kHeight, sf.rowBytes);
+    for (const auto& refusal : refusals) {
+      SCOPED_TRACE(testing::Message() << comp.name << ": " << refusal.name);
+      vp::ComponentInstance ci = open(comp.entry);
+      ImageDescriptionHandle desc = describeStream(codeOf(sf.kind), int16_t(sf.width), kHeight);
+      (*desc)->dataSize = int32_t(bytes.size());
+      vp::CodecCapabilities caps{};
+      Params p{};
+      p.imageDescription = desc;
+      p.capabilities = &caps;
+      p.accuracy = vp::codecNormalQuality;
+      EXPECT_EQ(vp::callComponent(ci, vc::kPreflightSelect, &p), 0);
+      p.conditionFlags = vp::codecConditionFirstBand;
+      p.dstPixMap.pixelFormat = sf.dest;
+      p.dstPixMap.pixelSize = vp::QTGetPixelSize(sf.dest);
+      Frame frames[3];  // held, refused, next
+      for (Frame& fr : frames) {
+        fr.bytes = bytes;
+        fr.record.assign(size_t(vc::frameRecordBytes(*comp.descriptor)), 0);
+        fr.picture.assign(size_t(sf.rowBytes) * kHeight + 16, 0);
+        fr.drp.codecData = reinterpret_cast<vp::Ptr>(fr.bytes.data());
+        fr.drp.baseAddr = reinterpret_cast<vp::Ptr>(fr.base());
+        fr.drp.rowBytes = sf.rowBytes;
+        fr.drp.userDecompressRecord = fr.record.data();
+      }
+      Frame &held = frames[0], &refused = frames[1], &next = frames[2];
+      const auto begin = [&](Frame& fr, Params* params) {
+        return vp::callComponent(ci, vc::kBeginBandSelect, params, &fr.drp, 0);
+      };
+      const auto end = [&](Frame& fr) { return vp::callComponent(ci, vc::kEndBandSelect, &fr.drp, 0, 0); };
+      EXPECT_EQ(begin(held, &p), 0);
+      EXPECT_EQ(held.f()->poolSlot, 0);
+
+      Params spoilt = p;
+      EXPECT_EQ(begin(refused, refusal.spoil(spoilt, refused.bytes)), refusal.status);
+      EXPECT_EQ(refused.f()->poolSlot, -1);
+      EXPECT_EQ(refused.f()->lineBuffer, nullptr);
+      EXPECT_EQ(end(refused), 0);
+      EXPECT_EQ(record(ci)->poolInUseMask.load(), 1u) << "slot 0 still held";
+
+      EXPECT_EQ(begin(next, &p), 0);
+      EXPECT_EQ(next.f()->poolSlot, 1);
+      EXPECT_EQ(vp::callComponent(ci, vc::kDrawBandSelect, &held.drp), 0);
+      EXPECT_EQ(std::vector<uint8_t>(held.base(), held.base() + expected.size()), expected);
+      EXPECT_EQ(end(held), 0);
+      EXPECT_EQ(end(next), 0);
+      EXPECT_EQ(record(ci)->poolInUseMask.load(), 0u);
+      DisposeHandle(reinterpret_cast<Handle>(desc));
+      CloseComponent(ci);
+    }
   }
 }
 
