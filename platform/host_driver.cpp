@@ -57,7 +57,8 @@ OSErr FrameLoader::proc(Ptr* dataP, long bytesNeeded, long refCon) {
     const size_t n = std::min(size_t(bytesNeeded), self->frame_.size() - start);
     if (self->move_) {
       auto& chunk = self->staging_.emplace_back(size_t(bytesNeeded), uint8_t(0));
-      std::memcpy(chunk.data(), self->frame_.data() + start, n);
+      // An empty frame has no bytes to copy, and no address to copy from.
+      if (n > 0) std::memcpy(chunk.data(), self->frame_.data() + start, n);
       *dataP = reinterpret_cast<Ptr>(chunk.data());
     }
     self->served_ += size_t(bytesNeeded);

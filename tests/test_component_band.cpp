@@ -148,6 +148,25 @@ TEST_F(ComponentBand, LoaderStatusAtCallK) {
   }
 }
 
+// A moving loader with nothing of the frame serves each chunk as zeros from
+// a buffer of its own: BeginBand gathers them and finds no signature.
+TEST_F(ComponentBand, EmptyFrameThroughAMovingLoader) {
+  vp::HostDriver host({.entry = &Qd_,
+                       .width = 8,
+                       .height = 2,
+                       .streamFormat = codeOf(Kind::RGB8bf),
+                       .dataSize = 40,
+                       .destination = 32,
+                       .rowBytes = 32,
+                       .bufferSize = 16,
+                       .movePointer = true});
+  ASSERT_EQ(host.start(), 0);
+  const auto results = host.decode(std::vector<std::vector<uint8_t>>(1));
+  EXPECT_EQ(results[0].beginBand, -19);
+  EXPECT_EQ(results[0].endBand, 0);
+  EXPECT_EQ(host.lastLoader()->log().size(), 4u);
+}
+
 // ---- Handlers called directly ---------------------------------------------------
 
 class BandFixture : public ComponentBand {
