@@ -1,10 +1,12 @@
 // The 'Zavi', 'colr'/'nclc' and 'fiel' image-description extensions and the
-// pair list.
+// pair list (sqL, sqo and GetImageDescriptionVideoStandard exported by
+// description_extensions_exports.cpp).
 #include "colour/description_extensions.h"
 
 #include <array>
 #include <cstring>
 
+#include "decode/internal_calls.h"
 #include "varno/decode.h"
 #include "varno/image_description.h"
 
@@ -109,17 +111,13 @@ int32_t findKey(const unsigned char* entries, int32_t count, uint32_t key) {
 
 int32_t readStreamFormat(ImageDescriptionHandle desc, uint32_t* streamFormat) {
   Handle copy = nullptr;
-  const int32_t status = sqL(desc, &copy);
-  if (status == noErr) *streamFormat = Co(readLE32(reinterpret_cast<const unsigned char*>(*copy)));
+  const int32_t status = varno::sqL(desc, &copy);
+  if (status == noErr) *streamFormat = varno::Co(readLE32(reinterpret_cast<const unsigned char*>(*copy)));
   DisposeHandle(copy);
   return status;
 }
 
-}  // namespace varno
-
-using namespace varno;
-
-extern "C" VARNO_API int32_t sqL(VarnoImageDescriptionHandle desc, VarnoHandle* extension) {
+int32_t sqL(VarnoImageDescriptionHandle desc, VarnoHandle* extension) {
   Handle copy = nullptr;
   int32_t status = GetImageDescriptionExtension(desc, &copy, long(kStreamFormatExtension), 1);
   if (status == noErr && !holdsAtLeast(copy, 4)) {
@@ -132,11 +130,11 @@ extern "C" VARNO_API int32_t sqL(VarnoImageDescriptionHandle desc, VarnoHandle* 
   return status;
 }
 
-extern "C" VARNO_API int32_t sqo(VarnoImageDescriptionHandle desc, VarnoHandle extension) {
+int32_t sqo(VarnoImageDescriptionHandle desc, VarnoHandle extension) {
   return AddImageDescriptionExtension(desc, extension, long(kStreamFormatExtension));
 }
 
-extern "C" VARNO_API int32_t GetImageDescriptionVideoStandard(VarnoImageDescriptionHandle desc) {
+int32_t GetImageDescriptionVideoStandard(VarnoImageDescriptionHandle desc) {
   if (!hasRecord(desc)) return VideoStandardUnspecified;
   Handle copy = fetchExtension(desc, kColourExtension, kNclcBytes);
   if (copy == nullptr) return VideoStandardUnspecified;
@@ -144,6 +142,10 @@ extern "C" VARNO_API int32_t GetImageDescriptionVideoStandard(VarnoImageDescript
   DisposeHandle(copy);
   return result;
 }
+
+}  // namespace varno
+
+using namespace varno;
 
 extern "C" VARNO_API int32_t SetImageDescriptionVideoStandard(VarnoImageDescriptionHandle desc,
                                                               uint32_t videoStandard) {

@@ -1,8 +1,8 @@
-// Registration of the custom pixel formats with the host framework.
+// Registration of the custom pixel formats with the host framework (sqk
+// exported by format_registration_exports.cpp).
 #include "colour/format_registration.h"
 
-#include "varno/export.h"
-#include "varno/pixel_format_registration.h"
+#include "decode/internal_calls.h"
 
 namespace varno {
 
@@ -85,14 +85,12 @@ int32_t registerPixelFormat(const CustomPixelFormatSpec& format, uint32_t versio
   return 0;
 }
 
-}  // namespace varno
-
-using namespace varno::platform;
-
-extern "C" VARNO_API void sqk(void) {
+void sqk() {
   SInt32 version = 0;
   // A failed query describes the formats as to the oldest framework.
   if (Gestalt(gestaltQuickTime, &version) != noErr) version = 0;
-  for (const varno::CustomPixelFormatSpec& format : varno::kCustomPixelFormats)
-    varno::registerPixelFormat(format, uint32_t(version));
+  for (const CustomPixelFormatSpec& format : kCustomPixelFormats)
+    registerPixelFormat(format, uint32_t(version));
 }
+
+}  // namespace varno

@@ -7,7 +7,9 @@
 #include <bit>
 #include <cstring>
 
+#include "colour/pixel_catalogue.h"
 #include "component/handlers.h"
+#include "decode/internal_calls.h"
 #include "decode/sizes.h"
 #include "varno/decode.h"
 #include "varno/image_description.h"
@@ -196,12 +198,13 @@ ComponentResult componentBeginBand(const ComponentDescriptor& d, CodecInstance* 
   }
   if (laterBand) return noErr;
 
-  f->destFormat = sf9(0, p->dstPixMap.pixelFormat, nullptr, uint32_t(s->pixelFormatVariant));
+  f->destFormat =
+      canonicalDestination(0, p->dstPixMap.pixelFormat, nullptr, uint32_t(s->pixelFormatVariant));
   f->height = desc.height;
   f->width = desc.width;
 
   Handle extension = nullptr;
-  ComponentResult status = sqL(p->imageDescription, &extension);
+  ComponentResult status = varno::sqL(p->imageDescription, &extension);
   if (status == noErr) DisposeHandle(extension);
   const auto* frame = reinterpret_cast<const uint8_t*>(frameData(f, drp));
   // Nothing is read past the frame's own bytes.

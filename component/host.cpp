@@ -1,8 +1,10 @@
-// Host-application policy and processor tests.
+// Host-application policy and processor tests (suM, suX,
+// ApplePixelFormatsOnly and IsMMXAvailable exported by host_exports.cpp).
 #include "component/host.h"
 
 #include <cstring>
 
+#include "decode/internal_calls.h"
 #include "platform/component_services.h"
 #include "varno/components.h"
 
@@ -45,20 +47,19 @@ int32_t processorExecutesSSE2() {
 
 }  // namespace varno::component
 
-using namespace varno;
-using varno::platform::OSType;
+namespace varno {
 
-extern "C" VARNO_API int32_t suM(void) { return 0; }
+int32_t suM() { return 0; }
 
-extern "C" VARNO_API int32_t suX(void) {
-  OSType signature = 0;
+int32_t suX() {
+  platform::OSType signature = 0;
   uint8_t name[256] = {};
   if (!component::currentProcess(&signature, name)) return 0;
   return signature == component::kRgbOnlySignature ? 1 : 0;
 }
 
-extern "C" VARNO_API int32_t ApplePixelFormatsOnly(void) {
-  OSType signature = 0;
+int32_t ApplePixelFormatsOnly() {
+  platform::OSType signature = 0;
   uint8_t name[256] = {};
   if (!component::currentProcess(&signature, name)) return 0;
   if (signature == component::kHighwaySignature || signature == component::kTvodSignature) return 1;
@@ -70,9 +71,13 @@ extern "C" VARNO_API int32_t ApplePixelFormatsOnly(void) {
   return 1;
 }
 
-extern "C" VARNO_API long suB(void) { return platform::GetCPUSpeed(); }
+int32_t IsMMXAvailable() { return 1; }
 
-extern "C" VARNO_API int32_t IsMMXAvailable(void) { return 1; }
+}  // namespace varno
+
+using namespace varno;
+
+extern "C" VARNO_API long suB(void) { return platform::GetCPUSpeed(); }
 
 extern "C" VARNO_API int32_t IsSSEAvailable(void) {
   constexpr uint32_t kSSE = 1u << 25;

@@ -5,8 +5,8 @@
 
 #include "component/handlers.h"
 #include "component/host.h"
+#include "decode/internal_calls.h"
 #include "varno/components.h"
-#include "varno/pixel_format_registration.h"
 
 namespace varno::component {
 
@@ -22,17 +22,17 @@ ComponentResult componentOpen(const ComponentDescriptor& d, ComponentInstance se
   s->wantedPixelTypes = NewHandleClear(d.listHandleBytes);
   if (const OSErr err = MemError(); err != noErr) return err;
   s->vectorAllowed = 1;
-  s->hasMMX = IsMMXAvailable();
+  s->hasMMX = varno::IsMMXAvailable();
   s->hasSSE = processorExecutesSSE2();
   if (d.features.hostPolicy) {
-    s->extraDecodeFlag = suM();
-    s->rgbOnlyHost = suX();
-    s->appleFormatsOnlyHost = ApplePixelFormatsOnly();
+    s->extraDecodeFlag = varno::suM();
+    s->rgbOnlyHost = varno::suX();
+    s->appleFormatsOnlyHost = varno::ApplePixelFormatsOnly();
   }
   SInt32 version = 0;
   if (Gestalt(gestaltQuickTime, &version) != noErr) return kQuickTimeTooOld;
   s->quickTimeVersion = uint32_t(version);
-  if (d.features.registersPixelFormats) sqk();
+  if (d.features.registersPixelFormats) varno::sqk();
   if (const OSErr err = platform::OpenADefaultComponent(platform::kImageDecompressorComponentType,
                                                         platform::kBaseCodecType, &s->delegate);
       err != noErr)

@@ -6,6 +6,7 @@
 
 #include "colour/description_extensions.h"
 #include "component/handlers.h"
+#include "decode/internal_calls.h"
 #include "decode/sizes.h"
 #include "varno/decode.h"
 #include "varno/image_description.h"
@@ -86,10 +87,11 @@ ComponentResult componentPreflight(const ComponentDescriptor& d, CodecInstance* 
   if (desc.width < 0) return paramErr;
 
   Handle streamExtension = nullptr;
-  if (const int32_t status = sqL(p->imageDescription, &streamExtension); status != noErr) return status;
+  if (const int32_t status = varno::sqL(p->imageDescription, &streamExtension); status != noErr)
+    return status;
   readSourceGamma(p->imageDescription, &s->sourceGamma);
   const int32_t standard = d.features.videoStandard
-                               ? GetImageDescriptionVideoStandard(p->imageDescription)
+                               ? varno::GetImageDescriptionVideoStandard(p->imageDescription)
                                : VideoStandardNTSC;
 
   platform::CodecCapabilities& caps = *p->capabilities;
@@ -103,8 +105,8 @@ ComponentResult componentPreflight(const ComponentDescriptor& d, CodecInstance* 
   caps.bandInc = desc.height;
 
   const auto* code = reinterpret_cast<const unsigned char*>(*streamExtension);
-  const uint32_t streamFormat =
-      Co(uint32_t(code[0]) | uint32_t(code[1]) << 8 | uint32_t(code[2]) << 16 | uint32_t(code[3]) << 24);
+  const uint32_t streamFormat = varno::Co(uint32_t(code[0]) | uint32_t(code[1]) << 8 |
+                                          uint32_t(code[2]) << 16 | uint32_t(code[3]) << 24);
   DisposeHandle(streamExtension);
 
   bool highAccuracy = false, crossModelFormats = false;

@@ -1,7 +1,10 @@
-// Argument checkers and the error hook.
+// Argument checks, the checkers and the error hook (exported by
+// checks_exports.cpp).
 #include "decode/checks.h"
 
 #include <cstdint>
+
+#include "decode/internal_calls.h"
 
 namespace varno {
 
@@ -42,28 +45,21 @@ int32_t checkRoutine(const Route& p, bool twin, const RoutineArgs& a) {
   return 0;
 }
 
-}  // namespace varno
-
-using varno::absRowBytes;
-using varno::rowBytesTooSmall;
-
-extern "C" {
-
-VARNO_API int32_t RY(const char*, int32_t checkDepth, uint32_t alignMask, int32_t width,
-                     int32_t height, int32_t rowBytes, const void* baseAddr,
-                     const int32_t* wordOffset, const uint32_t* bitOffset, const void* frame) {
+int32_t RY(const char*, int32_t checkDepth, uint32_t alignMask, int32_t width,
+           int32_t height, int32_t rowBytes, const void* baseAddr,
+           const int32_t* wordOffset, const uint32_t* bitOffset, const void* frame) {
   // 8 x |rowBytes| < width x checkDepth, i.e. fewer bytes than the bits round up to.
   const int64_t bits = int64_t(width) * checkDepth;
   const bool tooSmall = rowBytesTooSmall(rowBytes, bits > 0 ? (bits + 7) / 8 : 0);
-  int32_t r = varno::checkArgs(tooSmall, width, height, baseAddr, wordOffset, bitOffset, frame);
+  int32_t r = checkArgs(tooSmall, width, height, baseAddr, wordOffset, bitOffset, frame);
   if (r) return r;
-  return varno::checkWarnings(alignMask, rowBytes, baseAddr, wordOffset, bitOffset, frame);
+  return checkWarnings(alignMask, rowBytes, baseAddr, wordOffset, bitOffset, frame);
 }
 
-VARNO_API int32_t S1(const char* name, int32_t checkDepth, uint32_t alignMask, int32_t width,
-                     int32_t height, int32_t rowBytes, const void* baseAddr,
-                     const int32_t* wordOffset, const uint32_t* bitOffset, const void* frame,
-                     const void* lineBuffer) {
+int32_t S1(const char* name, int32_t checkDepth, uint32_t alignMask, int32_t width,
+           int32_t height, int32_t rowBytes, const void* baseAddr,
+           const int32_t* wordOffset, const uint32_t* bitOffset, const void* frame,
+           const void* lineBuffer) {
   int32_t r = RY(name, checkDepth, alignMask, width, height, rowBytes, baseAddr, wordOffset,
                  bitOffset, frame);
   if (r >= 1 && r <= 15) return r;
@@ -71,25 +67,25 @@ VARNO_API int32_t S1(const char* name, int32_t checkDepth, uint32_t alignMask, i
   return r;
 }
 
-VARNO_API int32_t Yx(const char* name, int32_t checkDepth, uint32_t alignMask, int32_t width,
-                     int32_t height, int32_t rowBytes, const void* baseAddr,
-                     const int32_t* wordOffset, const uint32_t* bitOffset, const void* frame,
-                     const void* lineBuffer) {
+int32_t Yx(const char* name, int32_t checkDepth, uint32_t alignMask, int32_t width,
+           int32_t height, int32_t rowBytes, const void* baseAddr,
+           const int32_t* wordOffset, const uint32_t* bitOffset, const void* frame,
+           const void* lineBuffer) {
   int32_t r = S1(name, checkDepth, alignMask, width, height, rowBytes, baseAddr, wordOffset,
                  bitOffset, frame, lineBuffer);
   if (r) return r;
   return (absRowBytes(rowBytes) & 15) ? DecodeErrRowBytesAlign : 0;
 }
 
-VARNO_API int32_t AdC(const char* name, int32_t checkDepth, uint32_t alignMask, int32_t width,
-                      int32_t height, int32_t rowBytes, const void* baseAddr,
-                      const int32_t* wordOffset, const uint32_t* bitOffset, const void* frame) {
+int32_t AdC(const char* name, int32_t checkDepth, uint32_t alignMask, int32_t width,
+            int32_t height, int32_t rowBytes, const void* baseAddr,
+            const int32_t* wordOffset, const uint32_t* bitOffset, const void* frame) {
   int32_t r = RY(name, checkDepth, alignMask, width, height, rowBytes, baseAddr, wordOffset,
                  bitOffset, frame);
   if (r) return r;
   return (absRowBytes(rowBytes) & 15) ? DecodeErrRowBytesAlign : 0;
 }
 
-VARNO_API int32_t Ha(const char*, int32_t code) { return code; }
+int32_t Ha(const char*, int32_t code) { return code; }
 
-}  // extern "C"
+}  // namespace varno

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "decode/internal_calls.h"
 #include "decode/routine_table.h"
 #include "decode/sizes.h"
 #include "varno/decode.h"
@@ -102,7 +103,8 @@ bool frameSignatureMatches(Entry entry, const uint8_t* h, bool testFirstWord) {
 }
 
 uint32_t frameStreamFormat(const uint8_t* h) {
-  return Co(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 | uint32_t(h[19]) << 24);
+  return varno::Co(uint32_t(h[16]) | uint32_t(h[17]) << 8 | uint32_t(h[18]) << 16 |
+                   uint32_t(h[19]) << 24);
 }
 
 int streamFormatIndex(uint32_t canonicalCode) { return lookup(kStreamSorted, canonicalCode); }

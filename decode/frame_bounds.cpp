@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "decode/dispatch.h"
+#include "decode/internal_calls.h"
 #include "decode/sizes.h"
 #include "varno/decode.h"
 
@@ -61,7 +62,7 @@ extern "C" VARNO_API uint64_t VarnoDecodeReadSpan(const void* frameData, int32_t
 }
 
 extern "C" VARNO_API uint32_t VarnoAnyImageBufferSize(uint32_t streamFormat, int32_t width) {
-  const int sf = varno::streamFormatIndex(Co(streamFormat));
+  const int sf = varno::streamFormatIndex(varno::Co(streamFormat));
   if (sf < 0 || varno::Scan(sf % 2) != varno::Scan::Progressive) return 0;
   return varno::lineBufferBytes(varno::Kind(sf / 2), uint32_t(width));
 }

@@ -55,6 +55,7 @@
 #include "decode/code_tables.h"
 #include "decode/fast_codes.h"
 #include "decode/formats.h"
+#include "decode/internal_calls.h"
 #include "decode/routine.h"
 #include "decode/sizes.h"
 #include "decode/stream_rules.h"
@@ -241,7 +242,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   // the first row instead of after a row has overrun the caller's buffer.
   uint32_t rows = height;
   if (kProgressive && lineUsed > lineSize) {
-    pending = Ha(name, DecodeErrLineBufferOverrun);
+    pending = varno::Ha(name, DecodeErrLineBufferOverrun);
     rows = 0;
   }
 
@@ -447,7 +448,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     else if (br.endOfCurrentWord() - 4 * startWord > maxBytes || br.bitIndex() > endBits)
       fail = DecodeErrInputOverrun;
     if (fail) {
-      pending = Ha(name, fail);
+      pending = varno::Ha(name, fail);
       break;
     }
     row = next;

@@ -1,8 +1,8 @@
-// Stream-format canonicalisation and the notice text.
+// Stream-format canonicalisation (exported by stream_format_exports.cpp).
 #include <array>
 #include <utility>
 
-#include "varno/decode.h"
+#include "decode/internal_calls.h"
 
 namespace {
 
@@ -37,17 +37,14 @@ constexpr std::array<std::pair<uint32_t, uint32_t>, 44> kAlternatives = {{
     {0x79525982, 0x795259A2}, {0x79725982, 0x795259A2}, {0xA2595279, 0x795259A2},
 }};
 
-constexpr char kNotice[] =
-    "Varno lossless video decoder. Decodes Varno intra-frame streams (RGB and Y'CbCr, 8 and "
-    "10 bits, 4:4:4 and 4:2:2) into many destination pixel formats.";
-static_assert(sizeof(kNotice) >= 95, "components copy 95 bytes of the notice");
-
 }  // namespace
 
-extern "C" VARNO_API uint32_t Co(uint32_t code) {
+namespace varno {
+
+uint32_t Co(uint32_t code) {
   for (const auto& [alt, canonical] : kAlternatives)
     if (alt == code) return canonical;
   return code;
 }
 
-extern "C" VARNO_API const char* GetNoticeString(void) { return kNotice; }
+}  // namespace varno

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/component_control.h"
+#include "decode/internal_calls.h"
 #include "varno/image_description.h"
 
 namespace varno::platform {
@@ -18,7 +19,7 @@ ImageDescriptionHandle describeStream(uint32_t streamFormat, int16_t width, int1
   const uint8_t bytes[4] = {uint8_t(streamFormat), uint8_t(streamFormat >> 8), uint8_t(streamFormat >> 16),
                             uint8_t(streamFormat >> 24)};
   Handle ext = newHandleWithBytes(bytes, 4);
-  sqo(desc, ext);
+  varno::sqo(desc, ext);
   DisposeHandle(ext);
   return desc;
 }

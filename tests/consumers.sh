@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the example program as a C consumer of the installed library would:
 # through pkg-config and through the CMake package, against the shared and
-# the static library, and runs each build on a frame.
+# the static library, and runs each build on a frame; and once more beside a
+# file of the program's own functions named like exported ones.
 #   consumers.sh BUILD_DIR SOURCE_DIR FRAME WIDTH HEIGHT WORK_DIR C_COMPILER
 set -eu
 build=$1 src=$2 frame=$3 width=$4 height=$5 work=$6 cc=$7
@@ -38,6 +39,20 @@ PKG_CONFIG_PATH=$(dirname "$spc") pkg-config --static --cflags --libs varno >"$w
 needs "$work/pc_static" no
 run "$work/pc_static"
 
+# A program defining functions of its own named like exported ones decodes
+# the same pixels: the library's calls bind to its own definitions, and a
+# static link takes no library object that defines those names.
+own=$src/tests/consumer/own_names.c
+"$work/pc_shared" "$frame" "$width" "$height" "$work/expected.raw" >/dev/null || fail "pc_shared did not decode the frame"
+# shellcheck disable=SC2046
+"$cc" -o "$work/own_shared" "$example" "$own" $(cat "$work/flags") -Wl,-rpath,"$libdir" || fail "own_shared: link"
+# shellcheck disable=SC2046
+"$cc" -o "$work/own_static" "$example" "$own" $(cat "$work/static_flags") || fail "own_static: link"
+for p in own_shared own_static; do
+  "$work/$p" "$frame" "$width" "$height" "$work/$p.raw" >/dev/null || fail "$p did not decode the frame"
+  cmp -s "$work/expected.raw" "$work/$p.raw" || fail "$p decoded other pixels"
+done
+
 cmake -S "$src/tests/consumer" -B "$work/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_C_COMPILER="$cc" -DEXAMPLE="$example" >"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; fail "configure"; }
 cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 || { cat "$work/cmake.log"; fail "build"; }
@@ -45,4 +60,4 @@ needs "$work/cmake/decode_shared" yes
 needs "$work/cmake/decode_static" no
 run "$work/cmake/decode_shared"
 run "$work/cmake/decode_static"
-echo "pkg-config and CMake package consumers, shared and static: built and ran"
+echo "pkg-config and CMake package consumers, shared and static, and with names of their own: built and ran"

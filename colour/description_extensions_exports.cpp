@@ -1,0 +1,20 @@
+// The exported stream-format extension calls and video-standard reading,
+// over the library's own (decode/internal_calls.h).
+#include "decode/internal_calls.h"
+#include "varno/image_description.h"
+
+extern "C" {
+
+VARNO_API int32_t sqL(VarnoImageDescriptionHandle desc, VarnoHandle* extension) {
+  return varno::sqL(desc, extension);
+}
+
+VARNO_API int32_t sqo(VarnoImageDescriptionHandle desc, VarnoHandle extension) {
+  return varno::sqo(desc, extension);
+}
+
+VARNO_API int32_t GetImageDescriptionVideoStandard(VarnoImageDescriptionHandle desc) {
+  return varno::GetImageDescriptionVideoStandard(desc);
+}
+
+}  // extern "C"

@@ -1,0 +1,42 @@
+# Checks that a shared library binds its calls of its own exported functions
+# to its own definitions: no relocation (a PLT slot or a GOT entry) names a
+# function it exports, so a program defining a function of the same name
+# replaces only its own calls, never the library's.
+#   cmake -DLIB=libvarno.so -P check_self_binding.cmake
+cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
+execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE defined RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+execute_process(COMMAND readelf -rW ${LIB} OUTPUT_VARIABLE relocations RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${LIB}")
+endif()
+string(REGEX MATCHALL "[0-9a-fA-F]+ [A-Za-z] [A-Za-z_][A-Za-z0-9_]*" entries "${defined}")
+set(exports "")
+foreach(e ${entries})
+  string(REGEX REPLACE "^.* " "" name "${e}")
+  list(APPEND exports ${name})
+endforeach()
+list(LENGTH exports count)
+if(count LESS 10)
+  message(FATAL_ERROR "only ${count} exported symbols found in ${LIB}")
+endif()
+# readelf -rW: offset, info, type, symbol value, symbol name[@version] + addend.
+string(REPLACE "\n" ";" lines "${relocations}")
+set(bound "")
+foreach(line ${lines})
+  if(line MATCHES "^[0-9a-fA-F]+ +[0-9a-fA-F]+ +R_[A-Z0-9_]+ +[0-9a-fA-F]+ +([A-Za-z_][A-Za-z0-9_]*)")
+    if(CMAKE_MATCH_1 IN_LIST exports)
+      list(APPEND bound ${CMAKE_MATCH_1})
+    endif()
+  endif()
+endforeach()
+if(bound)
+  list(REMOVE_DUPLICATES bound)
+  list(LENGTH bound n)
+  string(REPLACE ";" " " bound "${bound}")
+  message(FATAL_ERROR "${LIB} calls ${n} of its own exported functions through relocations,"
+                      " which a program's functions of the same names would replace: ${bound}")
+endif()
+message(STATUS "no relocation names any of the ${count} exported symbols")
