@@ -172,21 +172,20 @@ EntryPlan planEntry(Entry entry, const EntryCall& c) {
   // from frameData aligned down to 4 bytes (the bit index keeps naming the
   // same bit). The cells are written only once the position is known to fit.
   const int64_t word = int64_t(wordIndex) + (inFamily ? 5 : 0);
-  uint64_t bit = readCell(c.bitOffset);
-  uintptr_t aligned = frame;
-  if (const uint32_t m = uint32_t(frame & 3)) {
-    aligned = frame - m;
-    bit += 8 * m;
-    if (rule.foldsBitOffset && bit > 32) aligned += 4, bit -= 32;
-  }
+  const uint32_t m = uint32_t(frame & 3);
+  uintptr_t aligned = frame - m;
+  uint64_t bit = uint64_t(readCell(c.bitOffset)) + 8 * m;
   // Both cells must keep holding the position: a word index past 2^31 - 1
   // would wrap negative and send the reader gigabytes before the frame. A
   // bit index of 2^31 or more is what a negative count looks like in its
   // unsigned cell; no decode hands one back (they hand back 0 to 31), and
   // its whole words would send the reader hundreds of MiB past the header.
-  // Such a call is refused with the cells as they were.
+  // Such a call is refused with the cells as they were. The bit index is
+  // tested before a fold takes a word out of it, so that every entry and
+  // every alignment of the frame refuse the same positions.
   auto fits = [](int64_t v) { return v <= INT32_MAX; };
   if (!fits(word) || !fits(int64_t(bit))) return fail(DecodeErrUnsupported);
+  if (m && rule.foldsBitOffset && bit > 32) aligned += 4, bit -= 32;
   auto handOver = [&] {
     writeCell(c.wordOffset, int32_t(word));
     writeCell(c.bitOffset, uint32_t(bit));

@@ -234,8 +234,9 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     const uintptr_t lb = reinterpret_cast<uintptr_t>(a.lineBuffer);
     line = reinterpret_cast<Elem*>(lb + ((0 - lb) & 3));
     lineUsed = uint64_t(units) * Shape::kSlots * sizeof(Elem);
-    lineSize = lineBufferBytes(Shape::kLineKind, width);
+    lineSize = lineBufferLimit(K, Shape::kLineKind, width);
     if constexpr (V::kEnabled) line = vec.placeLine(lb, line, lineUsed, lineSize);
+    lineUsed += reinterpret_cast<uintptr_t>(line) - lb;  // counted from the caller's lineBuffer
   }
   // Every row uses the same line buffer, so a size too small for one row
   // (only a size that wrapped past 2^32, for widths near 2^30) fails before

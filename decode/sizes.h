@@ -48,6 +48,18 @@ constexpr uint32_t lineBufferBytes(Kind k, uint32_t width) {
   return 0;
 }
 
+// The line-buffer bytes a progressive routine of kind k may use at `width`
+// when its rows keep lineKind's samples (k, or k without alpha for a
+// destination that holds none): the size its caller is told to give for the
+// frame's stream format (VarnoAnyImageBufferSize), and no more than
+// lineKind's size, which such a routine has always kept to (a caller may
+// have sized the buffer for the kind without alpha). Both wrap as the sizes
+// do, so a routine compares its use, in 64 bits, with this, never with a
+// size larger than the caller gave.
+constexpr uint32_t lineBufferLimit(Kind k, Kind lineKind, uint32_t width) {
+  return std::min(lineBufferBytes(k, width), lineBufferBytes(lineKind, width));
+}
+
 // Bytes from the start word that a decode may read: the read bound, plus the
 // one row that can run past it before the end-of-row check, plus the reader's
 // look-ahead word. Computed in 64 bits from the (wrapped) read bound.

@@ -440,7 +440,15 @@ TEST(EntryPositions, WrappingPositionsAreRefusedUntouched) {
       {"header at word 2^31 - 6: starts at 2^31 - 1, hands back past it", 2147483642, 0, 0},
       {"bit index 2^32 - 1, frame 1 past a word: + 8 wraps", 0, 0xFFFFFFFF, 1},
       {"bit index 2^32 - 1, aligned frame", 0, 0xFFFFFFFF, 0},
+      // 2^31 or more once the alignment has added its 8 bits per byte, at
+      // every alignment: a folding entry refuses it like the others.
       {"bit index 2^31, aligned frame", 0, 0x80000000, 0},
+      {"bit index 2^31, frame 1 past a word", 0, 0x80000000, 1},
+      {"bit index 2^31, frame 2 past a word", 0, 0x80000000, 2},
+      {"bit index 2^31, frame 3 past a word", 0, 0x80000000, 3},
+      {"bit index 2^31 - 8, frame 1 past a word: + 8 makes 2^31", 0, 0x7FFFFFF8, 1},
+      {"bit index 2^31 - 16, frame 2 past a word: + 16 makes 2^31", 0, 0x7FFFFFF0, 2},
+      {"bit index 2^31 - 24, frame 3 past a word: + 24 makes 2^31", 0, 0x7FFFFFE8, 3},
   };
   for (const Exported& e : kExported)
     for (const Case& c : cases) {
@@ -460,6 +468,12 @@ TEST(EntryPositions, WrappingPositionsAreRefusedUntouched) {
                 DecodeErrUnsupported);
       EXPECT_EQ(word, c.word);
       EXPECT_EQ(bit, c.bit);
+      if (e.entry == Entry::Any) {
+        EXPECT_EQ(VarnoAnyDecodeBounded(e.dest, 2, 2, 32, dst, 0, &word, &bit, f.frameData, f.frameBytes, 0, line),
+                  DecodeErrUnsupported);
+        EXPECT_EQ(word, c.word);
+        EXPECT_EQ(bit, c.bit);
+      }
       for (uint8_t b : dst) ASSERT_EQ(b, 0x5A);
       for (uint8_t b : line) ASSERT_EQ(b, 0x5A);
     }
@@ -486,11 +500,13 @@ TEST(EntryPositions, PositionsThatFitAreHandedOver) {
       {Entry::Any, Kind::RGB8bf, INT32_MAX - 12, 0, 0, true, INT32_MAX - 7, 0, 0},
       {Entry::Any, Kind::RGB8bf, INT32_MAX - 11, 0, 0, false, INT32_MAX - 11, 0, 0},
       {Entry::RGB10, Kind::RGB10bf, 0, 0x7FFFFFFF, 0, true, 5, 0x7FFFFFFF, 0},
-      // + 8 makes 2^31: the unfolding entries refuse it, the folding ones
-      // carry a word into the frame and keep 2^31 - 32.
+      // + 8 makes 2^31: every entry refuses it, the folding ones too
+      // (whose fold would carry a word into the frame and keep 2^31 - 32);
+      // 2^31 - 9 + 8 fits, and the folding ones carry a word.
       {Entry::RGB10, Kind::RGB10bf, 0, 0x7FFFFFF8, 1, false, 0, 0x7FFFFFF8, 0},
       {Entry::YCbCr8v422, Kind::YCbCr8bv422, 0, 0x7FFFFFF7, 1, true, 5, 0x7FFFFFFF, -1},
-      {Entry::Any, Kind::RGB8bf, 0, 0x7FFFFFF8, 1, true, 5, 0x7FFFFFE0, 3},
+      {Entry::Any, Kind::RGB8bf, 0, 0x7FFFFFF8, 1, false, 0, 0x7FFFFFF8, 0},
+      {Entry::Any, Kind::RGB8bf, 0, 0x7FFFFFF7, 1, true, 5, 0x7FFFFFDF, 3},
       {Entry::RGB8, Kind::RGB8bf, 0, 0xFFFFFFF8, 1, false, 0, 0xFFFFFFF8, 0},
   };
   for (const Case& c : cases) {

@@ -8,13 +8,17 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "decode/checks.h"
 #include "decode/dispatch.h"
 #include "decode/formats.h"
 #include "decode/sizes.h"
+#include "decode/stream_rules.h"
 #include "support/frame_encoder.h"
 #include "varno/varno.h"
 
@@ -148,6 +152,101 @@ TEST(WideTall, LineBufferSizeThatWrapsStopsBeforeTheFirstRow) {
   }
   // The 8-bit RGB family's routes reach 3.
   EXPECT_GT(reached, 0);
+}
+
+// Every progressive routine, scalar and twin, given a line buffer of exactly
+// the size VarnoAnyImageBufferSize reports for its stream format at widths
+// where that size wraps past 2^32: to a few bytes, to a size still gigabytes
+// large, or to a size that another term keeps large (the 10-bit 4:2:2 kinds'
+// 'v210' room), also where the routine keeps fewer samples than its stream
+// (alpha dropped). It refuses with 3 before the first row. The line buffer
+// ends at a guard page; its first and last pages and the destination's first
+// page are open and preset, the rest faults when touched. Routes whose row
+// no rowBytes holds at the width (all of the 8-bit 4:2:2 kinds') give 10.
+TEST(WideTall, LineBufferOfTheReportedSizeIsNeverOverrun) {
+  struct Wrap {
+    std::vector<Kind> kinds;
+    std::vector<int32_t> widths;
+  };
+  using enum Kind;
+  const Wrap table[] = {
+      // 4w + 12: 0 and 8 bytes.
+      {{RGB8bf, RGBA8bf, YCbCr8bv444, YCbCrA8bv4444, YCbCr8bu444, YCbCrA8bu4444}, {1073741821, 1073741823}},
+      // 8w + 24: 0 bytes, 2^31 + 24 and 2^32 - 8.
+      {{RGB10bf, RGBA10bf, YCbCr10bv444, YCbCrA10bv4444}, {536870909, 805306368, 1073741820}},
+      // 8 (w / 2) + 24 wraps, the 'v210' room stays.
+      {{YCbCr10bv422}, {1073741818, 1073741821}},
+      // 12 (w / 2) + 36 wraps, the 'v210' room stays (1908874368 bytes at
+      // the first width); the routines that drop alpha need 8 bytes a pair.
+      {{YCbCrA10bv4224}, {715827878, 1073741822}},
+      {{YCbCr8bv422, YCbCr8bw422}, {2147483642}},
+      {{YCbCrA8bv4224}, {1431655760}},
+  };
+  const std::vector<BuiltRoute> built = builtRoutes();
+  std::array<int, kKindCount> refused{};
+  for (const Wrap& t : table)
+    for (Kind k : t.kinds)
+      for (int32_t width : t.widths) {
+        const uint32_t code = streamCode(k, Scan::Progressive);
+        const uint32_t size = VarnoAnyImageBufferSize(code, width);
+        // No routine of the kind can keep a row in it, not even without alpha.
+        const uint64_t least = uint64_t(unitsPerRow(k, uint32_t(width))) *
+                               kindInfo(withoutAlpha(k)).samplesPerUnit * (kindInfo(k).bits == 8 ? 1 : 2);
+        ASSERT_LT(size, least) << kindInfo(k).tag << " width " << width;
+        const std::vector<uint8_t> frame = frameHeader(k, Scan::Progressive);
+        // One destination and one line buffer serve every route of the
+        // width; the line buffer's last byte lies just before the guard page.
+        Reservation dest{uint64_t(INT32_MAX)};
+        Reservation line{uint64_t(size) + kPage};
+        ASSERT_TRUE(dest.base && line.base);
+        const uint64_t lineAt = line.size - kPage - size;
+        std::vector<uint8_t*> open = {dest.open(0, 1, 0xA5)};
+        if (size) open.push_back(line.open(lineAt, 1, 0xA5)), open.push_back(line.open(lineAt + size - 1, 1, 0xA5));
+        for (uint8_t* page : open) ASSERT_TRUE(page);
+        for (const BuiltRoute& b : built) {
+          const Route& p = kRoutes[b.route];
+          if (p.kind != k || !p.progressive()) continue;
+          SCOPED_TRACE(std::string(kRoutineNames[b.route].c_str()) + (b.twin ? " twin" : "") + " width " +
+                       std::to_string(width));
+          const int64_t stored = storedRowBytes(p.d(), width);
+          // The row itself (the largest rowBytes where it does not fit), for a
+          // twin rounded up to 16 bytes where that fits.
+          int64_t rowBytes = std::min<int64_t>(stored, INT32_MAX);
+          if (b.twin && ((stored + 15) & ~int64_t(15)) <= INT32_MAX) rowBytes = (stored + 15) & ~int64_t(15);
+          int32_t word = 5;
+          uint32_t bit = 0;
+          RoutineArgs a{};
+          a.width = width;
+          a.height = 1;
+          a.rowBytes = int32_t(rowBytes);
+          a.baseAddr = dest.base;
+          a.videoStandard = 1;
+          a.wordOffset = &word;
+          a.bitOffset = &bit;
+          a.frame = frame.data();
+          a.frameEnd = frame.data() + frame.size();
+          a.lineBuffer = line.base + lineAt;
+          a.opaqueAlpha = 1;
+          const int32_t r = (b.twin ? vectorRoutine(b.route) : scalarRoutine(b.route))(a);
+          if (stored > INT32_MAX) {
+            EXPECT_EQ(r, DecodeErrRowBytesTooSmall);
+          } else {
+            EXPECT_EQ(r, DecodeErrLineBufferOverrun);
+            ++refused[size_t(k)];
+          }
+          EXPECT_EQ(word, 5);
+          EXPECT_EQ(bit, 0u);
+          for (uint8_t* page : open) {
+            const uint8_t* first = reinterpret_cast<const uint8_t*>(uintptr_t(page) & ~(kPage - 1));
+            EXPECT_EQ(std::vector<uint8_t>(first, first + kPage), std::vector<uint8_t>(kPage, 0xA5));
+          }
+        }
+      }
+  // Every kind but the 8-bit 4:2:2 ones has routes that reach the line buffer.
+  for (int k = 0; k < kKindCount; ++k)
+    EXPECT_EQ(refused[size_t(k)] > 0, kindInfo(Kind(k)).family != Family::YCbCr8v422 &&
+                                          kindInfo(Kind(k)).family != Family::YCbCr8w422)
+        << kindInfo(Kind(k)).tag;
 }
 
 // Widths near 2^31 (and 2^30 for wide destinations) whose rows no rowBytes

@@ -247,7 +247,8 @@ VARNO_API int32_t Ha(const char *name, int32_t code);
 
    A read position the cells cannot hold (a word index after the header, or
    one the decode could hand back, above 2^31 - 1; a bit index of 2^31 or
-   more after the frame's alignment) is refused with DecodeErrUnsupported
+   more once the frame's alignment has added 8 for each byte frameData lies
+   past a 4-byte boundary) is refused with DecodeErrUnsupported
    before anything past the header is read, the cells left as they were. */
 
 #define VARNO_DECODE_ARGS                                                                 \
