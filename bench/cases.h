@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,21 @@
 
 namespace varno::bench {
 
+// The picture a case decodes: smooth gradients with mild noise, the same
+// picture with Gaussian noise of sigma 3 (longer codewords), or the test
+// encoder's rough random samples (many codewords over 12 bits).
+enum class Content : uint8_t { Natural, Noisy, Rough };
+inline constexpr Content kContents[] = {Content::Natural, Content::Noisy, Content::Rough};
+inline constexpr const char* contentName(Content c) {
+  return c == Content::Natural ? "natural" : c == Content::Noisy ? "noisy" : "rough";
+}
+
 struct BenchCase {
   Kind kind;
   Scan scan;
   uint32_t dest;
   bool twin = false;  // the vector twin (skipped where it is not built)
+  Content content = Content::Natural;
 };
 
 // Every case, in the order the benchmarks run them.
@@ -38,9 +49,16 @@ constexpr void listBenchCases(Emit emit) {
         for (bool twin : {false, true}) emit(BenchCase{k, s, d, twin});
   };
   auto scalar = [&](Kind k, Scan s, uint32_t d) { emit(BenchCase{k, s, d}); };
+  // The progressive scalar routine and its twin on the noisy and rough pictures.
+  auto otherContents = [&](Kind k, uint32_t d) {
+    for (Content content : {Content::Noisy, Content::Rough})
+      for (bool twin : {false, true}) emit(BenchCase{k, P, d, twin, content});
+  };
 
   twins(Kind::YCbCr8bv422, {kVarnoPixel2vuy});
+  otherContents(Kind::YCbCr8bv422, kVarnoPixel2vuy);
   twins(Kind::RGB8bf, {kVarnoPixel32});
+  otherContents(Kind::RGB8bf, kVarnoPixel32);
   twins(Kind::RGBA8bf, {kVarnoPixel32});
   scalar(Kind::RGB8bf, P, kVarnoPixel24);
   scalar(Kind::RGB8bf, P, kVarnoPixel2vuy);
@@ -112,6 +130,13 @@ inline std::string destName(const BenchCase& c) {
   return s;
 }
 
+// "YCbCr8bv422p/2vuy/SSE", with "/noisy" or "/rough" after it for those pictures.
+inline std::string caseName(const BenchCase& c) {
+  std::string name = kindTag(c) + "/" + destName(c) + "/" + routineTag(c);
+  if (c.content != Content::Natural) name += std::string("/") + contentName(c.content);
+  return name;
+}
+
 // One generated frame with everything a decode call needs.
 struct BenchFrame {
   BenchCase c;
@@ -125,10 +150,21 @@ struct BenchFrame {
   uint64_t compressedBytes;    // header and rows, without the padding
 };
 
-// Smooth gradients with mild noise, every row coded unless raw is shorter.
+// The case's picture, encoded as the test encoder does: a row is coded
+// unless raw is shorter. Fixed seeds: every run decodes the same frames.
+inline test::FrameSamples benchPicture(Kind kind, Content content, int width, int height) {
+  if (content == Content::Rough) {
+    std::mt19937 rng(7);
+    return test::randomSamples(kind, width, height, rng);
+  }
+  constexpr uint32_t seed = 12345;
+  if (content == Content::Noisy) return test::naturalSamples(kind, width, height, seed, 3.0);
+  return test::naturalSamples(kind, width, height, seed);
+}
+
 inline BenchFrame makeBenchFrame(const BenchCase& c, int width = 1920, int height = 1080) {
   BenchFrame b{c, width, height, 0, {}, 0, 0, 0, 0, 0};
-  const test::FrameSamples pic = test::naturalSamples(c.kind, width, height, 12345);
+  const test::FrameSamples pic = benchPicture(c.kind, c.content, width, height);
   test::FrameLayout layout;
   layout.scan = c.scan;
   const test::EncodedFrame f = test::encodeFrame(pic, layout);
@@ -146,14 +182,27 @@ inline BenchFrame makeBenchFrame(const BenchCase& c, int width = 1920, int heigh
   return b;
 }
 
-// Decodes one frame through the generic entry: rows are whole multiples of
-// 16 bytes, so the flags decide between the scalar routine and its twin.
-inline int32_t decodeBenchFrame(const BenchFrame& b, uint8_t* dest, void* line) {
-  int32_t word = 0;
-  uint32_t bit = 0;
+// Where a decode ended: its result and the read position it left.
+struct DecodeEnd {
+  int32_t result;
+  int32_t word;
+  uint32_t bit;
+  bool operator==(const DecodeEnd&) const = default;
+};
+
+// Decodes one frame through the generic entry (this build's, or `decode`
+// when given: another build's): rows are whole multiples of 16 bytes, so the
+// flags decide between the scalar routine and its twin.
+using DecodeEntry = decltype(&VarnoAnyDecode);
+inline DecodeEnd decodeBenchFrameAt(const BenchFrame& b, uint8_t* dest, void* line,
+                                    DecodeEntry decode = &VarnoAnyDecode) {
+  DecodeEnd e{0, 0, 0};
   const uint32_t flags = b.c.twin ? DecodeFlagVector | DecodeFlagSSE : 0;
-  return VarnoAnyDecode(b.c.dest, b.width, b.height, b.rowBytes, dest, 0, &word, &bit, b.frame.data(), flags,
-                        line);
+  e.result = decode(b.c.dest, b.width, b.height, b.rowBytes, dest, 0, &e.word, &e.bit, b.frame.data(), flags, line);
+  return e;
+}
+inline int32_t decodeBenchFrame(const BenchFrame& b, uint8_t* dest, void* line) {
+  return decodeBenchFrameAt(b, dest, line).result;
 }
 
 }  // namespace varno::bench

@@ -5,6 +5,14 @@
 // than one thread, every thread decodes its own copy of the frame into its
 // own destination, and the table shows the frames/s of all threads together
 // and their ratio to one thread. `varno_bench --help` explains the columns.
+//
+// `--compare OLD NEW` loads two builds of the shared library into this one
+// process and times their generic decode entries on the same frames,
+// interleaved round by round, so that the noise of a shared machine falls on
+// both alike; under callgrind it counts each decode's instructions instead.
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +27,11 @@
 #include "platform/host_driver.h"
 #include "varno/components.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VARNO_BENCH_CALLGRIND 1
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -27,26 +40,50 @@ using varno::bench::BenchFrame;
 
 struct Options {
   int threads = 1;
-  int frames = 60;
+  int frames = 0;  // 0: the mode's default
+  int rounds = 11;
   bool host = false;
   std::string kind, dest;
+  std::string compareOld, compareNew;  // --compare: the two libraries
 };
 
 constexpr const char* kUsage =
-    "usage: varno_bench [--threads N] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
+    "usage: varno_bench [--threads N] [--kind STREAM] [--dest FORMAT] [--frames F] [--host]\n"
+    "       varno_bench --compare OLD.so NEW.so [--rounds R] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
     "  --threads N     decode on N threads at once (default 1)\n"
     "  --kind STREAM   only this stream tag, with or without its scan letter\n"
     "                  (YCbCr8bv422, YCbCr8bv422p)\n"
     "  --dest FORMAT   only this destination, as varno/pixel_formats.h spells it\n"
     "                  (2vuy for kVarnoPixel2vuy, 32 for kVarnoPixel32)\n"
-    "  --frames F      frames each thread decodes per case (default 60)\n"
+    "  --frames F      frames each thread decodes per case (default 60; with\n"
+    "                  --compare, per library and round, default 10)\n"
     "  --host          decode through the generic component as a host drives it\n"
     "                  (DrawBand on N worker threads, N frames in flight) beside\n"
-    "                  the bare entry on N threads\n";
+    "                  the bare entry on N threads\n"
+    "  --compare OLD NEW  load two builds of the shared library (paths to their\n"
+    "                  libvarno.so) and time both on the same frames, one thread,\n"
+    "                  alternating round by round; a case whose decodes differ\n"
+    "                  (bytes, result or read position) is marked and makes the\n"
+    "                  exit status 1. Run under callgrind, it counts the\n"
+    "                  instructions of one decode per library instead and dumps\n"
+    "                  them labelled \"CASE OLD|NEW SAMPLES\" (scripts/bench_compare.sh\n"
+    "                  builds a revision and runs both)\n"
+    "  --rounds R      rounds of --compare (default 11)\n"
+    "\n"
+    "frames: 1920x1080, generated with fixed seeds, one picture per case:\n"
+    "  natural   smooth gradients with mild Gaussian noise (sigma 1.2 in 8-bit\n"
+    "            steps): short codewords\n"
+    "  noisy     the same picture with noise of sigma 3: longer codewords\n"
+    "  rough     the test encoder's random samples (small random steps, one in\n"
+    "            twenty anywhere in the range): many codewords over 12 bits\n"
+    "  A row is stored raw only where that is shorter than coded.\n"
+    "  Every case decodes the natural picture; '2vuy' and 32 from their 8-bit\n"
+    "  progressive kinds (YCbCr8bv422p, RGB8bfp) also the noisy and rough ones.\n";
 
 constexpr const char* kLegend =
     "columns:\n"
     "  routine     scalar, or SSE for the vector twin of the same decode\n"
+    "  frame       the picture decoded: natural, noisy or rough (see above)\n"
     "  coded       share of the frame's rows coded (the rest stored raw)\n"
     "  bits/smp    compressed size: frame bits per decoded sample\n"
     "  frames/s    frames decoded per second (all threads together)\n"
@@ -56,7 +93,11 @@ constexpr const char* kLegend =
     "              (40.0x: the decode takes 40 times as long as the copy)\n"
     "  vs scalar   a twin's speed over its scalar routine (2.00x: twice as fast)\n"
     "  1-thr f/s   frames/s of one thread (threads mode)\n"
-    "  scaling     frames/s of all threads / frames/s of one thread (threads mode)\n";
+    "  scaling     frames/s of all threads / frames/s of one thread (threads mode)\n"
+    "--compare columns:\n"
+    "  old, new    median decode time per sample over the rounds, in ns\n"
+    "  new/old     the new library's speed over the old one's (1.10x: 10% faster):\n"
+    "              the median of the rounds' ratios, then the lowest and highest\n";
 
 // 0: run; 1: help asked; 2: bad arguments.
 int parse(int argc, char** argv, Options& o) {
@@ -70,6 +111,8 @@ int parse(int argc, char** argv, Options& o) {
     else if (a == "--host") o.host = true;
     else if (a == "--kind" && (v = value())) o.kind = v;
     else if (a == "--dest" && (v = value())) o.dest = v;
+    else if (a == "--rounds" && (v = value())) o.rounds = std::max(1, std::atoi(v));
+    else if (a == "--compare" && i + 2 < argc) o.compareOld = argv[++i], o.compareNew = argv[++i];
     else return 2;
   }
   return 0;
@@ -126,6 +169,114 @@ double hostFramesPerSecond(const BenchFrame& b, int threads, int frames) {
   return double(frames) * threads / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+bool selected(const BenchCase& c, const Options& o) {
+  const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
+  if (!o.kind.empty() && kind != o.kind && kind.substr(0, kind.size() - 1) != o.kind) return false;
+  return o.dest.empty() || dest == o.dest;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One build of the library, loaded on its own: RTLD_DEEPBIND keeps its calls
+// to its own exported names inside it, whatever else the process holds.
+struct Library {
+  void* handle = nullptr;
+  varno::bench::DecodeEntry decode = nullptr;
+};
+
+bool load(const std::string& path, Library& lib) {
+  lib.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+  if (lib.handle) lib.decode = reinterpret_cast<varno::bench::DecodeEntry>(dlsym(lib.handle, "VarnoAnyDecode"));
+  if (!lib.decode) std::fprintf(stderr, "varno_bench: %s: %s\n", path.c_str(), dlerror());
+  return lib.decode != nullptr;
+}
+
+#ifdef VARNO_BENCH_CALLGRIND
+bool underCallgrind() { return RUNNING_ON_VALGRIND; }
+#else
+bool underCallgrind() { return false; }
+#endif
+
+// --compare: per case, both libraries decode the same frame into buffers of
+// their own; each round times `frames` decodes of each, the order swapped
+// every round. Returns the exit status.
+int compare(const Options& o) {
+  Library libs[2];
+  if (!load(o.compareOld, libs[0]) || !load(o.compareNew, libs[1])) return 2;
+  const bool counting = underCallgrind();
+  const int frames = o.frames ? o.frames : 10;
+  if (counting)
+    std::printf("varno_bench --compare under callgrind: instructions of one decode per library and case\n");
+  else
+    std::printf("varno_bench --compare: 1920x1080 generated frames, one thread, %d round(s) of %d frame(s) per "
+                "library, interleaved\n  old: %s\n  new: %s\n%-14s %-5s %-7s %-7s %10s %10s %9s %17s\n",
+                o.rounds, frames, o.compareOld.c_str(), o.compareNew.c_str(), "stream", "dest", "routine", "frame",
+                "old ns/smp", "new ns/smp", "new/old", "(lowest-highest)");
+  int ran = 0, differ = 0;
+  for (const BenchCase& c : varno::bench::kBenchCases) {
+    if (!varno::bench::benchCaseBuilt(c) || !selected(c, o)) continue;
+    const BenchFrame b = varno::bench::makeBenchFrame(c);
+    std::vector<uint8_t> dest[2], line[2];
+    varno::bench::DecodeEnd end[2];
+    for (int s = 0; s < 2; ++s) {
+      dest[s].assign(size_t(b.rowBytes) * size_t(b.height), 0);
+      line[s].assign(b.lineBytes, 0);
+      end[s] = varno::bench::decodeBenchFrameAt(b, dest[s].data(), line[s].data(), libs[s].decode);
+    }
+    const bool same = end[0] == end[1] && dest[0] == dest[1];
+    differ += !same;
+    ++ran;
+    const std::string name = varno::bench::caseName(c);
+    if (counting) {
+#ifdef VARNO_BENCH_CALLGRIND
+      for (int s = 0; s < 2; ++s) {
+        const std::string label = name + (s ? " NEW " : " OLD ") + std::to_string(b.samples);
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        varno::bench::decodeBenchFrameAt(b, dest[s].data(), line[s].data(), libs[s].decode);
+        CALLGRIND_DUMP_STATS_AT(label.c_str());
+        CALLGRIND_STOP_INSTRUMENTATION;
+      }
+#endif
+      std::printf("%s%s\n", name.c_str(), same ? "" : "  (the two decodes differ)");
+      continue;
+    }
+    std::vector<double> seconds[2], ratio;
+    for (int r = 0; r < o.rounds; ++r) {
+      double t[2];
+      for (int k = 0; k < 2; ++k) {
+        const int s = (r + k) % 2;
+        t[s] = timed(1, frames, [&](int) {
+          varno::bench::decodeBenchFrameAt(b, dest[s].data(), line[s].data(), libs[s].decode);
+        });
+        seconds[s].push_back(t[s]);
+      }
+      ratio.push_back(t[0] / t[1]);
+    }
+    const double perSample = 1e9 / (double(frames) * double(b.samples));
+    char range[32];
+    std::snprintf(range, sizeof range, "(%.2fx-%.2fx)", *std::min_element(ratio.begin(), ratio.end()),
+                  *std::max_element(ratio.begin(), ratio.end()));
+    std::printf("%-14s %-5s %-7s %-7s %10.3f %10.3f %8.2fx %17s%s\n", varno::bench::kindTag(c).c_str(),
+                varno::bench::destName(c).c_str(), varno::bench::routineTag(c).c_str(),
+                varno::bench::contentName(c.content), median(seconds[0]) * perSample,
+                median(seconds[1]) * perSample, median(ratio), range, same ? "" : "  OUTPUT DIFFERS");
+    std::fflush(stdout);
+  }
+  if (!ran) {
+    std::fprintf(stderr, "varno_bench: no case matches --kind %s --dest %s\n", o.kind.c_str(), o.dest.c_str());
+    return 1;
+  }
+  if (differ)
+    std::fprintf(stderr, "varno_bench: in %d case(s) the two libraries' decodes differ (bytes, result or read "
+                 "position)\n", differ);
+  return differ ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,15 +286,15 @@ int main(int argc, char** argv) {
     if (p == 1) std::fputs(kLegend, stdout);
     return p == 1 ? 0 : 2;
   }
+  if (!o.compareOld.empty()) return compare(o);
+  if (!o.frames) o.frames = 60;
   const bool threaded = o.threads > 1;
   if (o.host) {
     std::printf("varno_bench --host: 1920x1080 generated frames through the generic component, %d thread(s)\n"
                 "%-14s %-5s %10s %10s %8s\n", o.threads, "stream", "dest", "entry f/s", "host f/s", "host/entry");
     for (const BenchCase& c : varno::bench::kBenchCases) {
       const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
-      if (c.twin) continue;
-      if (!o.kind.empty() && kind != o.kind && kind.substr(0, kind.size() - 1) != o.kind) continue;
-      if (!o.dest.empty() && dest != o.dest) continue;
+      if (c.twin || c.content != varno::bench::Content::Natural || !selected(c, o)) continue;
       const BenchFrame b = varno::bench::makeBenchFrame(c);
       std::vector<PerThread> per(size_t(o.threads));
       for (PerThread& p : per) {
@@ -164,7 +315,7 @@ int main(int argc, char** argv) {
   }
   std::printf("varno_bench: 1920x1080 generated frames, %d thread(s), %d frame(s) per thread "
               "(--help explains the columns)\n", o.threads, o.frames);
-  std::printf("%-14s %-5s %-7s %6s %8s %9s %8s %7s %7s %9s", "stream", "dest", "routine", "coded",
+  std::printf("%-14s %-5s %-7s %-7s %6s %8s %9s %8s %7s %7s %9s", "stream", "dest", "routine", "frame", "coded",
               "bits/smp", "frames/s", "MB/s", "ns/smp", "x copy", "vs scalar");
   if (threaded) std::printf(" %9s %7s", "1-thr f/s", "scaling");
   std::printf("\n");
@@ -173,9 +324,7 @@ int main(int argc, char** argv) {
   const BenchCase* scalarCase = nullptr;
   for (const BenchCase& c : varno::bench::kBenchCases) {
     const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
-    if (!varno::bench::benchCaseBuilt(c)) continue;
-    if (!o.kind.empty() && kind != o.kind && kind.substr(0, kind.size() - 1) != o.kind) continue;
-    if (!o.dest.empty() && dest != o.dest) continue;
+    if (!varno::bench::benchCaseBuilt(c) || !selected(c, o)) continue;
     const BenchFrame b = varno::bench::makeBenchFrame(c);
     std::vector<PerThread> per(o.threads);
     for (PerThread& p : per) {
@@ -202,10 +351,11 @@ int main(int argc, char** argv) {
     const double frames = double(o.frames) * o.threads;
     const double fps = frames / all, fpsOne = o.frames / one;
     char vsScalar[16] = "";
-    if (c.twin && scalarCase && scalarCase->kind == c.kind && scalarCase->scan == c.scan && scalarCase->dest == c.dest)
+    if (c.twin && scalarCase && scalarCase->kind == c.kind && scalarCase->scan == c.scan &&
+        scalarCase->dest == c.dest && scalarCase->content == c.content)
       std::snprintf(vsScalar, sizeof vsScalar, "%.2fx", scalarTime / one);
-    std::printf("%-14s %-5s %-7s %5.1f%% %8.2f %9.1f %8.1f %7.3f %6.1fx %9s", kind.c_str(), dest.c_str(),
-                varno::bench::routineTag(c).c_str(), 100 * b.codedRows, 8.0 * b.compressedBytes / b.samples,
+    std::printf("%-14s %-5s %-7s %-7s %5.1f%% %8.2f %9.1f %8.1f %7.3f %6.1fx %9s", kind.c_str(), dest.c_str(),
+                varno::bench::routineTag(c).c_str(), varno::bench::contentName(c.content), 100 * b.codedRows, 8.0 * b.compressedBytes / b.samples,
                 fps, b.outBytes * fps / 1e6, one * 1e9 / (double(o.frames) * b.samples), one / copy, vsScalar);
     if (threaded) std::printf(" %9.1f %6.2fx", fpsOne, fps / fpsOne);
     std::printf("\n");

@@ -244,13 +244,13 @@ FrameSamples randomSamples(Kind kind, int width, int height, std::mt19937& rng) 
   return f;
 }
 
-FrameSamples naturalSamples(Kind kind, int width, int height, uint32_t seed) {
+FrameSamples naturalSamples(Kind kind, int width, int height, uint32_t seed, double noiseSigma) {
   FrameSamples f(kind, width, height);
   const StreamRules r = streamRules(kind);
   const int top = (1 << r.bits) - 1;
   const double scale = top / 255.0;
   std::mt19937 rng(seed);
-  std::normal_distribution<double> noise(0.0, 1.2 * scale);
+  std::normal_distribution<double> noise(0.0, noiseSigma * scale);
   for (int y = 0; y < height; ++y)
     for (int u = 0; u < f.units(); ++u)
       for (int s = 0; s < r.samples; ++s) {
