@@ -11,9 +11,11 @@
 // interleaved round by round, so that the noise of a shared machine falls on
 // both alike; under callgrind it counts each decode's instructions instead.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,29 +96,114 @@ constexpr const char* kLegend =
     "  vs scalar   a twin's speed over its scalar routine (2.00x: twice as fast)\n"
     "  1-thr f/s   frames/s of one thread (threads mode)\n"
     "  scaling     frames/s of all threads / frames/s of one thread (threads mode)\n"
+    "--host columns:\n"
+    "  entry f/s   frames/s of the bare decode entry on N threads\n"
+    "  host f/s    frames/s through the generic component: BeginBand, DrawBand\n"
+    "              on N worker threads with N frames in flight, EndBand\n"
+    "  host/entry  host f/s over entry f/s: below 1.00x, the share of the\n"
+    "              decode rate the component's band cycle costs; 'refused'\n"
+    "              when the component did not decode the frame\n"
     "--compare columns:\n"
     "  old, new    median decode time per sample over the rounds, in ns\n"
     "  new/old     the new library's speed over the old one's (1.10x: 10% faster):\n"
     "              the median of the rounds' ratios, then the lowest and highest\n";
 
-// 0: run; 1: help asked; 2: bad arguments.
+// A count option's value: a whole decimal number from 1 to `max`; false,
+// with a message naming the option, for anything else.
+bool countValue(const std::string& option, const char* text, long max, int& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = text ? std::strtol(text, &end, 10) : 0;
+  if (!text || end == text || *end || errno == ERANGE || v < 1 || v > max) {
+    std::fprintf(stderr, "varno_bench: %s takes a whole number from 1 to %ld, not '%s'\n", option.c_str(), max,
+                 text ? text : "");
+    return false;
+  }
+  out = int(v);
+  return true;
+}
+
+// The stream tags (without scan letter) or the destinations of the cases.
+std::string caseNames(bool kinds) {
+  std::string list;
+  for (const BenchCase& c : varno::bench::kBenchCases) {
+    std::string name = kinds ? varno::bench::kindTag(c) : varno::bench::destName(c);
+    if (kinds) name.pop_back();
+    if ((list + " ").find(" " + name + " ") == std::string::npos) list += " " + name;
+  }
+  return list;
+}
+
+// 0: run; 1: help asked; 2: bad arguments (the message printed).
 int parse(int argc, char** argv, Options& o) {
+  int threads = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const char* v = nullptr;
     if (a == "--help" || a == "-h") return 1;
-    if (a == "--threads" && (v = value())) o.threads = std::max(1, std::atoi(v));
-    else if (a == "--frames" && (v = value())) o.frames = std::max(1, std::atoi(v));
-    else if (a == "--host") o.host = true;
-    else if (a == "--kind" && (v = value())) o.kind = v;
-    else if (a == "--dest" && (v = value())) o.dest = v;
-    else if (a == "--rounds" && (v = value())) o.rounds = std::max(1, std::atoi(v));
-    else if (a == "--compare" && i + 2 < argc) o.compareOld = argv[++i], o.compareNew = argv[++i];
-    else return 2;
+    if (a == "--host") {
+      o.host = true;
+      continue;
+    }
+    const int values = a == "--compare" ? 2 : 1;
+    const bool takesValue = a == "--threads" || a == "--frames" || a == "--rounds" || a == "--kind" ||
+                            a == "--dest" || a == "--compare";
+    if (!takesValue) {
+      std::fprintf(stderr, "varno_bench: unknown option '%s'\n", a.c_str());
+      return 2;
+    }
+    if (i + values >= argc) {
+      std::fprintf(stderr, "varno_bench: %s needs %s\n", a.c_str(), values == 2 ? "two values" : "a value");
+      return 2;
+    }
+    const char* v = argv[++i];
+    if (a == "--threads" && !countValue(a, v, 1000000, threads)) return 2;
+    if (a == "--frames" && !countValue(a, v, 1000000, o.frames)) return 2;
+    if (a == "--rounds" && !countValue(a, v, 10000, o.rounds)) return 2;
+    if (a == "--kind") o.kind = v;
+    if (a == "--dest") o.dest = v;
+    if (a == "--compare") o.compareOld = v, o.compareNew = argv[++i];
   }
+  auto known = [](const std::string& name, bool kinds) {
+    for (const BenchCase& c : varno::bench::kBenchCases) {
+      const std::string tag = varno::bench::kindTag(c);
+      if (kinds ? name == tag || name == tag.substr(0, tag.size() - 1) : name == varno::bench::destName(c))
+        return true;
+    }
+    return false;
+  };
+  if (!o.kind.empty() && !known(o.kind, true)) {
+    std::fprintf(stderr, "varno_bench: no stream kind '%s'; the kinds (p or i after one selects its scan):%s\n",
+                 o.kind.c_str(), caseNames(true).c_str());
+    return 2;
+  }
+  if (!o.dest.empty() && !known(o.dest, false)) {
+    std::fprintf(stderr, "varno_bench: no destination '%s'; the destinations:%s\n", o.dest.c_str(),
+                 caseNames(false).c_str());
+    return 2;
+  }
+  // Every thread holds a frame, a destination and a copy of it: far more
+  // threads than processors only measures the memory running out.
+  const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+  o.threads = std::min(threads, 4 * processors);
+  if (o.threads < threads)
+    std::fprintf(stderr, "varno_bench: --threads %d capped at %d (4 x %d processors)\n", threads, o.threads,
+                 processors);
   return 0;
 }
+
+// "case k of n" on standard error when it is a terminal, on one line that
+// each table row replaces.
+struct Progress {
+  int total;
+  int done = 0;
+  bool on = isatty(2) != 0;
+  void next(const BenchCase& c) {
+    if (on) std::fprintf(stderr, "\rcase %d of %d: %s\033[K", ++done, total, varno::bench::caseName(c).c_str());
+  }
+  void clear() {
+    if (on) std::fputs("\r\033[K", stderr);
+  }
+};
 
 // Runs `work(thread)` `frames` times on each of `threads` threads, all
 // starting together; returns the wall time in seconds.
@@ -175,6 +262,17 @@ bool selected(const BenchCase& c, const Options& o) {
   return o.dest.empty() || dest == o.dest;
 }
 
+// The cases to run, in their order: those built that the options select,
+// and with `naturalScalarOnly` only the scalar routines on the natural picture.
+std::vector<BenchCase> selectedCases(const Options& o, bool naturalScalarOnly = false) {
+  std::vector<BenchCase> cases;
+  for (const BenchCase& c : varno::bench::kBenchCases)
+    if (varno::bench::benchCaseBuilt(c) && selected(c, o) &&
+        !(naturalScalarOnly && (c.twin || c.content != varno::bench::Content::Natural)))
+      cases.push_back(c);
+  return cases;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -217,8 +315,10 @@ int compare(const Options& o) {
                 o.rounds, frames, o.compareOld.c_str(), o.compareNew.c_str(), "stream", "dest", "routine", "frame",
                 "old ns/smp", "new ns/smp", "new/old", "(lowest-highest)");
   int ran = 0, differ = 0;
-  for (const BenchCase& c : varno::bench::kBenchCases) {
-    if (!varno::bench::benchCaseBuilt(c) || !selected(c, o)) continue;
+  const std::vector<BenchCase> cases = selectedCases(o);
+  Progress progress{int(cases.size())};
+  for (const BenchCase& c : cases) {
+    progress.next(c);
     const BenchFrame b = varno::bench::makeBenchFrame(c);
     std::vector<uint8_t> dest[2], line[2];
     varno::bench::DecodeEnd end[2];
@@ -242,6 +342,7 @@ int compare(const Options& o) {
         CALLGRIND_STOP_INSTRUMENTATION;
       }
 #endif
+      progress.clear();
       std::printf("%s%s\n", name.c_str(), same ? "" : "  (the two decodes differ)");
       continue;
     }
@@ -261,6 +362,7 @@ int compare(const Options& o) {
     char range[32];
     std::snprintf(range, sizeof range, "(%.2fx-%.2fx)", *std::min_element(ratio.begin(), ratio.end()),
                   *std::max_element(ratio.begin(), ratio.end()));
+    progress.clear();
     std::printf("%-14s %-5s %-7s %-7s %10.3f %10.3f %8.2fx %17s%s\n", varno::bench::kindTag(c).c_str(),
                 varno::bench::destName(c).c_str(), varno::bench::routineTag(c).c_str(),
                 varno::bench::contentName(c.content), median(seconds[0]) * perSample,
@@ -282,9 +384,13 @@ int compare(const Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (const int p = parse(argc, argv, o)) {
-    std::fputs(kUsage, p == 1 ? stdout : stderr);
-    if (p == 1) std::fputs(kLegend, stdout);
-    return p == 1 ? 0 : 2;
+    if (p == 2) {
+      std::fputs("varno_bench --help lists the options\n", stderr);
+      return 2;
+    }
+    std::fputs(kUsage, stdout);
+    std::fputs(kLegend, stdout);
+    return 0;
   }
   if (!o.compareOld.empty()) return compare(o);
   if (!o.frames) o.frames = 60;
@@ -292,20 +398,27 @@ int main(int argc, char** argv) {
   if (o.host) {
     std::printf("varno_bench --host: 1920x1080 generated frames through the generic component, %d thread(s)\n"
                 "%-14s %-5s %10s %10s %8s\n", o.threads, "stream", "dest", "entry f/s", "host f/s", "host/entry");
-    for (const BenchCase& c : varno::bench::kBenchCases) {
+    const std::vector<BenchCase> cases = selectedCases(o, true);
+    Progress progress{int(cases.size())};
+    for (const BenchCase& c : cases) {
       const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
-      if (c.twin || c.content != varno::bench::Content::Natural || !selected(c, o)) continue;
+      progress.next(c);
       const BenchFrame b = varno::bench::makeBenchFrame(c);
       std::vector<PerThread> per(size_t(o.threads));
       for (PerThread& p : per) {
         p.dest.assign(size_t(b.rowBytes) * size_t(b.height), 0);
         p.line.assign(b.lineBytes, 0);
       }
-      if (varno::bench::decodeBenchFrame(b, per[0].dest.data(), per[0].line.data()) != 0) continue;
+      if (const int32_t r = varno::bench::decodeBenchFrame(b, per[0].dest.data(), per[0].line.data())) {
+        progress.clear();
+        std::printf("%-14s %-5s decode failed with %d\n", kind.c_str(), dest.c_str(), int(r));
+        continue;
+      }
       const double entry = double(o.frames) * o.threads / timed(o.threads, o.frames, [&](int t) {
         varno::bench::decodeBenchFrame(b, per[size_t(t)].dest.data(), per[size_t(t)].line.data());
       });
       const double host = hostFramesPerSecond(b, o.threads, o.frames);
+      progress.clear();
       if (host == 0)
         std::printf("%-14s %-5s %10.1f %10s\n", kind.c_str(), dest.c_str(), entry, "refused");
       else
@@ -322,9 +435,11 @@ int main(int argc, char** argv) {
   int ran = 0, failed = 0;
   double scalarTime = 0;  // of the case before, when it is the same pair's scalar routine
   const BenchCase* scalarCase = nullptr;
-  for (const BenchCase& c : varno::bench::kBenchCases) {
+  const std::vector<BenchCase> cases = selectedCases(o);
+  Progress progress{int(cases.size())};
+  for (const BenchCase& c : cases) {
     const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
-    if (!varno::bench::benchCaseBuilt(c) || !selected(c, o)) continue;
+    progress.next(c);
     const BenchFrame b = varno::bench::makeBenchFrame(c);
     std::vector<PerThread> per(o.threads);
     for (PerThread& p : per) {
@@ -338,6 +453,7 @@ int main(int argc, char** argv) {
     for (PerThread& p : per)
       if (!result) result = varno::bench::decodeBenchFrame(b, p.dest.data(), p.line.data());
     if (result) {
+      progress.clear();
       std::printf("%-14s %-5s decode failed with %d\n", kind.c_str(), dest.c_str(), result);
       ++failed;
       continue;
@@ -350,6 +466,7 @@ int main(int argc, char** argv) {
     });
     const double frames = double(o.frames) * o.threads;
     const double fps = frames / all, fpsOne = o.frames / one;
+    progress.clear();
     char vsScalar[16] = "";
     if (c.twin && scalarCase && scalarCase->kind == c.kind && scalarCase->scan == c.scan &&
         scalarCase->dest == c.dest && scalarCase->content == c.content)
