@@ -24,7 +24,8 @@ per second and each twin's speed over its scalar routine; standard error
 shows what runs and, on a terminal, the case it is on. Other options go to
 varno_bench (--kind STREAM, --dest FORMAT, --frames F, --threads N, --host;
 `build-bench/bench/varno_bench --help` explains them, the frames and the
-columns). Installs what the build needs first (scripts/deps.sh).
+columns). Installs what the build needs first (scripts/deps.sh). JOBS sets
+the parallel compile jobs (default: the processor count).
 EOF
 }
 
@@ -49,7 +50,7 @@ bash scripts/deps.sh
 start=$(date +%s)
 echo "bench.sh: building the library and varno_bench in build-bench/" >&2
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNO_BUILD_TESTS=OFF -DVARNO_BUILD_BENCH=ON >&2
-cmake --build build-bench -j "$(nproc)" --target varno_bench >&2
+cmake --build build-bench -j "${JOBS:-$(nproc)}" --target varno_bench >&2
 echo "bench.sh: built in $(( $(date +%s) - start )) s" >&2
 
 run=(build-bench/bench/varno_bench)
