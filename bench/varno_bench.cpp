@@ -56,6 +56,7 @@ constexpr const char* kUsage =
     "usage: varno_bench [--threads N] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
     "                   [--representative] [--json FILE] [--host]\n"
     "       varno_bench --compare OLD.so NEW.so [--rounds R] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
+    "                   [--representative]\n"
     "  --threads N     decode on N threads at once (default 1)\n"
     "  --kind STREAM   only this stream tag, with or without its scan letter\n"
     "                  (YCbCr8bv422, YCbCr8bv422p)\n"
@@ -70,7 +71,7 @@ constexpr const char* kUsage =
     "                  YCbCr10bv444 'v410', YCbCr10bv422 'v210', YCbCr8bw422\n"
     "                  'yuvu'); then '2vuy' from YCbCr8bv422p (twin) on N threads\n"
     "                  against one (--threads N, default 8); every other row on\n"
-    "                  one thread\n"
+    "                  one thread. With --compare: the same cases, one thread\n"
     "  --json FILE     also write the table's rows to FILE as JSON: per row the\n"
     "                  columns below (null where a column is blank) and the\n"
     "                  decode's result\n"
@@ -196,6 +197,11 @@ int parse(int argc, char** argv, Options& o) {
   if (!o.dest.empty() && !known(o.dest, false)) {
     std::fprintf(stderr, "varno_bench: no destination '%s'; the destinations:%s\n", o.dest.c_str(),
                  caseNames(false).c_str());
+    return 2;
+  }
+  if (!o.compareOld.empty() && (o.host || !o.json.empty() || threads > 1)) {
+    std::fprintf(stderr, "varno_bench: --compare times one thread through the bare entry and writes no JSON "
+                 "(no --threads, --host or --json)\n");
     return 2;
   }
   // Every thread holds a frame, a destination and a copy of it: far more
@@ -338,7 +344,8 @@ int compare(const Options& o) {
                 kWidth, kHeight, o.rounds, frames, o.compareOld.c_str(), o.compareNew.c_str(), "stream", "dest", "routine", "frame",
                 "old ns/smp", "new ns/smp", "new/old", "(lowest-highest)");
   int ran = 0, differ = 0;
-  const std::vector<BenchCase> cases = selectedCases(o);
+  std::vector<BenchCase> cases = selectedCases(o);
+  if (o.representative) std::erase_if(cases, [](const BenchCase& c) { return !varno::bench::representativeCase(c); });
   Progress progress{int(cases.size())};
   for (const BenchCase& c : cases) {
     progress.next(c);
