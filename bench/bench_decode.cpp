@@ -42,9 +42,7 @@ void copyFrame(benchmark::State& state) {
 const bool kRegistered = [] {
   for (const varno::bench::BenchCase& c : varno::bench::kBenchCases)
     if (varno::bench::benchCaseBuilt(c))
-      benchmark::RegisterBenchmark(("decode/" + varno::bench::kindTag(c) + "/" + varno::bench::destName(c) + "/" +
-                                    varno::bench::routineTag(c))
-                                       .c_str(),
+      benchmark::RegisterBenchmark(("decode/" + varno::bench::caseName(c)).c_str(),
                                    [c](benchmark::State& s) { decodeFrame(s, c); })
           ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("memcpy/1080p-2vuy-output", copyFrame)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode/dispatch.h"
@@ -19,11 +22,21 @@
 
 namespace varno::bench {
 
+// The picture a case decodes: smooth gradients with mild noise, the same
+// picture with Gaussian noise of sigma 3 (longer codewords), or the test
+// encoder's rough random samples (many codewords over 12 bits).
+enum class Content : uint8_t { Natural, Noisy, Rough };
+inline constexpr Content kContents[] = {Content::Natural, Content::Noisy, Content::Rough};
+inline constexpr const char* contentName(Content c) {
+  return c == Content::Natural ? "natural" : c == Content::Noisy ? "noisy" : "rough";
+}
+
 struct BenchCase {
   Kind kind;
   Scan scan;
   uint32_t dest;
   bool twin = false;  // the vector twin (skipped where it is not built)
+  Content content = Content::Natural;
 };
 
 // Every case, in the order the benchmarks run them.
@@ -38,9 +51,16 @@ constexpr void listBenchCases(Emit emit) {
         for (bool twin : {false, true}) emit(BenchCase{k, s, d, twin});
   };
   auto scalar = [&](Kind k, Scan s, uint32_t d) { emit(BenchCase{k, s, d}); };
+  // The progressive scalar routine and its twin on the noisy and rough pictures.
+  auto otherContents = [&](Kind k, uint32_t d) {
+    for (Content content : {Content::Noisy, Content::Rough})
+      for (bool twin : {false, true}) emit(BenchCase{k, P, d, twin, content});
+  };
 
   twins(Kind::YCbCr8bv422, {kVarnoPixel2vuy});
+  otherContents(Kind::YCbCr8bv422, kVarnoPixel2vuy);
   twins(Kind::RGB8bf, {kVarnoPixel32});
+  otherContents(Kind::RGB8bf, kVarnoPixel32);
   twins(Kind::RGBA8bf, {kVarnoPixel32});
   scalar(Kind::RGB8bf, P, kVarnoPixel24);
   scalar(Kind::RGB8bf, P, kVarnoPixel2vuy);
@@ -81,6 +101,22 @@ constexpr void listBenchCases(Emit emit) {
     twins(k, {kVarnoPixel2vuy, kVarnoPixelyuvs, kVarnoPixelUYVY, kVarnoPixelr408});
 }
 
+// The main job's set (scripts/bench.sh without --all): '2vuy' and 32 from
+// their 8-bit progressive kinds on every picture, scalar and twin, and the
+// progressive scalar routine of each other family into its most common
+// destination (the one its component offers first).
+inline bool representativeCase(const BenchCase& c) {
+  if (c.scan != Scan::Progressive) return false;
+  if ((c.kind == Kind::YCbCr8bv422 && c.dest == kVarnoPixel2vuy) || (c.kind == Kind::RGB8bf && c.dest == kVarnoPixel32))
+    return true;
+  constexpr std::pair<Kind, uint32_t> kFamilies[] = {
+      {Kind::RGB10bf, kVarnoPixelF10k},      {Kind::YCbCr8bv444, kVarnoPixelv408},
+      {Kind::YCbCr10bv444, kVarnoPixelv410}, {Kind::YCbCr10bv422, kVarnoPixelv210},
+      {Kind::YCbCr8bw422, kVarnoPixelyuvu}};
+  return !c.twin && c.content == Content::Natural &&
+         std::find(std::begin(kFamilies), std::end(kFamilies), std::pair{c.kind, c.dest}) != std::end(kFamilies);
+}
+
 inline constexpr size_t kBenchCaseCount = [] {
   size_t n = 0;
   listBenchCases([&](const BenchCase&) { ++n; });
@@ -112,6 +148,16 @@ inline std::string destName(const BenchCase& c) {
   return s;
 }
 
+// "YCbCr8bv422p/2vuy/SSE", with "/noisy" or "/rough" after it for those pictures.
+inline std::string caseName(const BenchCase& c) {
+  std::string name = kindTag(c) + "/" + destName(c) + "/" + routineTag(c);
+  if (c.content != Content::Natural) name += std::string("/") + contentName(c.content);
+  return name;
+}
+
+// The picture size of every benchmark frame.
+inline constexpr int kBenchWidth = 1920, kBenchHeight = 1080;
+
 // One generated frame with everything a decode call needs.
 struct BenchFrame {
   BenchCase c;
@@ -125,13 +171,39 @@ struct BenchFrame {
   uint64_t compressedBytes;    // header and rows, without the padding
 };
 
-// Smooth gradients with mild noise, every row coded unless raw is shorter.
-inline BenchFrame makeBenchFrame(const BenchCase& c, int width = 1920, int height = 1080) {
+// The case's picture, encoded as the test encoder does: a row is coded
+// unless raw is shorter. Fixed seeds: every run decodes the same frames.
+inline test::FrameSamples benchPicture(Kind kind, Content content, int width, int height) {
+  if (content == Content::Rough) {
+    std::mt19937 rng(7);
+    return test::randomSamples(kind, width, height, rng);
+  }
+  constexpr uint32_t seed = 12345;
+  if (content == Content::Noisy) return test::naturalSamples(kind, width, height, seed, 3.0);
+  return test::naturalSamples(kind, width, height, seed);
+}
+
+inline BenchFrame makeBenchFrame(const BenchCase& c, int width = kBenchWidth, int height = kBenchHeight) {
   BenchFrame b{c, width, height, 0, {}, 0, 0, 0, 0, 0};
-  const test::FrameSamples pic = test::naturalSamples(c.kind, width, height, 12345);
-  test::FrameLayout layout;
-  layout.scan = c.scan;
-  const test::EncodedFrame f = test::encodeFrame(pic, layout);
+  // Making a frame takes longer than many decodes of it, and the cases of a
+  // picture follow each other (a twin its scalar routine, destinations of
+  // one kind): the last frame made is kept for the next case.
+  struct Made {
+    Kind kind;
+    Scan scan;
+    Content content;
+    int width, height;
+    test::EncodedFrame frame;
+  };
+  thread_local std::vector<Made> last;
+  if (last.empty() || last[0].kind != c.kind || last[0].scan != c.scan || last[0].content != c.content ||
+      last[0].width != width || last[0].height != height) {
+    test::FrameLayout layout;
+    layout.scan = c.scan;
+    last.assign(1, Made{c.kind, c.scan, c.content, width, height,
+                        test::encodeFrame(benchPicture(c.kind, c.content, width, height), layout)});
+  }
+  const test::EncodedFrame& f = last[0].frame;
   b.frame = f.bytes;
   b.compressedBytes = (f.bitsEnd + 7) / 8;
   b.frame.resize(std::max<size_t>(b.frame.size(), 20 + readableSpanBytes(c.kind, width, height)), 0);
@@ -146,14 +218,27 @@ inline BenchFrame makeBenchFrame(const BenchCase& c, int width = 1920, int heigh
   return b;
 }
 
-// Decodes one frame through the generic entry: rows are whole multiples of
-// 16 bytes, so the flags decide between the scalar routine and its twin.
-inline int32_t decodeBenchFrame(const BenchFrame& b, uint8_t* dest, void* line) {
-  int32_t word = 0;
-  uint32_t bit = 0;
+// Where a decode ended: its result and the read position it left.
+struct DecodeEnd {
+  int32_t result;
+  int32_t word;
+  uint32_t bit;
+  bool operator==(const DecodeEnd&) const = default;
+};
+
+// Decodes one frame through the generic entry (this build's, or `decode`
+// when given: another build's): rows are whole multiples of 16 bytes, so the
+// flags decide between the scalar routine and its twin.
+using DecodeEntry = decltype(&VarnoAnyDecode);
+inline DecodeEnd decodeBenchFrameAt(const BenchFrame& b, uint8_t* dest, void* line,
+                                    DecodeEntry decode = &VarnoAnyDecode) {
+  DecodeEnd e{0, 0, 0};
   const uint32_t flags = b.c.twin ? DecodeFlagVector | DecodeFlagSSE : 0;
-  return VarnoAnyDecode(b.c.dest, b.width, b.height, b.rowBytes, dest, 0, &word, &bit, b.frame.data(), flags,
-                        line);
+  e.result = decode(b.c.dest, b.width, b.height, b.rowBytes, dest, 0, &e.word, &e.bit, b.frame.data(), flags, line);
+  return e;
+}
+inline int32_t decodeBenchFrame(const BenchFrame& b, uint8_t* dest, void* line) {
+  return decodeBenchFrameAt(b, dest, line).result;
 }
 
 }  // namespace varno::bench

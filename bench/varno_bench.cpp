@@ -5,7 +5,17 @@
 // than one thread, every thread decodes its own copy of the frame into its
 // own destination, and the table shows the frames/s of all threads together
 // and their ratio to one thread. `varno_bench --help` explains the columns.
+//
+// `--compare OLD NEW` loads two builds of the shared library into this one
+// process and times their generic decode entries on the same frames,
+// interleaved round by round, so that the noise of a shared machine falls on
+// both alike; under callgrind it counts each decode's instructions instead.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,61 +29,204 @@
 #include "platform/host_driver.h"
 #include "varno/components.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VARNO_BENCH_CALLGRIND 1
+#endif
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using varno::bench::BenchCase;
 using varno::bench::BenchFrame;
+constexpr int kWidth = varno::bench::kBenchWidth, kHeight = varno::bench::kBenchHeight;
 
 struct Options {
   int threads = 1;
-  int frames = 60;
+  int frames = 0;  // 0: the mode's default
+  int rounds = 11;
   bool host = false;
+  bool representative = false;
   std::string kind, dest;
+  std::string json;  // --json: the file for the rows
+  std::string compareOld, compareNew;  // --compare: the two libraries
 };
 
 constexpr const char* kUsage =
     "usage: varno_bench [--threads N] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
+    "                   [--representative] [--json FILE] [--host]\n"
+    "       varno_bench --compare OLD.so NEW.so [--rounds R] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
+    "                   [--representative]\n"
     "  --threads N     decode on N threads at once (default 1)\n"
     "  --kind STREAM   only this stream tag, with or without its scan letter\n"
     "                  (YCbCr8bv422, YCbCr8bv422p)\n"
     "  --dest FORMAT   only this destination, as varno/pixel_formats.h spells it\n"
     "                  (2vuy for kVarnoPixel2vuy, 32 for kVarnoPixel32)\n"
-    "  --frames F      frames each thread decodes per case (default 60)\n"
+    "  --frames F      frames each thread decodes per case (default 60; with\n"
+    "                  --compare, per library and round, default 10)\n"
+    "  --representative  only the main job's set: '2vuy' from YCbCr8bv422p and 32\n"
+    "                  from RGB8bfp, scalar and twin, on every frame; the scalar\n"
+    "                  progressive routine of each other family into its most\n"
+    "                  common destination (RGB10bf 'F10k', YCbCr8bv444 'v408',\n"
+    "                  YCbCr10bv444 'v410', YCbCr10bv422 'v210', YCbCr8bw422\n"
+    "                  'yuvu'); then '2vuy' from YCbCr8bv422p (twin) on N threads\n"
+    "                  against one (--threads N, default 8); every other row on\n"
+    "                  one thread. With --compare: the same cases, one thread\n"
+    "  --json FILE     also write the table's rows to FILE as JSON: per row the\n"
+    "                  columns below (null where a column is blank) and the\n"
+    "                  decode's result\n"
     "  --host          decode through the generic component as a host drives it\n"
     "                  (DrawBand on N worker threads, N frames in flight) beside\n"
-    "                  the bare entry on N threads\n";
+    "                  the bare entry on N threads\n"
+    "  --compare OLD NEW  load two builds of the shared library (paths to their\n"
+    "                  libvarno.so) and time both on the same frames, one thread,\n"
+    "                  alternating round by round; a case whose decodes differ\n"
+    "                  (bytes, result or read position) is marked and makes the\n"
+    "                  exit status 1. Run under callgrind, it counts the\n"
+    "                  instructions of one decode per library instead and dumps\n"
+    "                  them labelled \"CASE OLD|NEW SAMPLES\" (scripts/bench_compare.sh\n"
+    "                  builds a revision and runs both)\n"
+    "  --rounds R      rounds of --compare (default 11)\n"
+    "\n"
+    "frames: 1920x1080, generated with fixed seeds, one picture per case:\n"
+    "  natural   smooth gradients with mild Gaussian noise (sigma 1.2 in 8-bit\n"
+    "            steps): short codewords\n"
+    "  noisy     the same picture with noise of sigma 3: longer codewords\n"
+    "  rough     the test encoder's random samples (small random steps, one in\n"
+    "            twenty anywhere in the range): many codewords over 12 bits\n"
+    "  A row is stored raw only where that is shorter than coded.\n"
+    "  Every case decodes the natural picture; '2vuy' and 32 from their 8-bit\n"
+    "  progressive kinds (YCbCr8bv422p, RGB8bfp) also the noisy and rough ones.\n";
 
 constexpr const char* kLegend =
     "columns:\n"
     "  routine     scalar, or SSE for the vector twin of the same decode\n"
+    "  thr         threads decoding at once\n"
+    "  frame       the picture decoded: natural, noisy or rough (see above)\n"
     "  coded       share of the frame's rows coded (the rest stored raw)\n"
     "  bits/smp    compressed size: frame bits per decoded sample\n"
-    "  frames/s    frames decoded per second (all threads together)\n"
+    "  frames/s    1920x1080 frames decoded per second (all threads together)\n"
     "  MB/s        destination bytes written per second (all threads together)\n"
     "  ns/smp      decode time per sample on one thread (lower is faster)\n"
     "  x copy      decode time / time of a memcpy of the same output\n"
     "              (40.0x: the decode takes 40 times as long as the copy)\n"
     "  vs scalar   a twin's speed over its scalar routine (2.00x: twice as fast)\n"
-    "  1-thr f/s   frames/s of one thread (threads mode)\n"
-    "  scaling     frames/s of all threads / frames/s of one thread (threads mode)\n";
+    "  1-thr f/s   frames/s of one thread (rows of more than one thread)\n"
+    "  scaling     frames/s of all threads / frames/s of one thread (same rows)\n"
+    "--host columns:\n"
+    "  entry f/s   frames/s of the bare decode entry on N threads\n"
+    "  host f/s    frames/s through the generic component: BeginBand, DrawBand\n"
+    "              on N worker threads with N frames in flight, EndBand\n"
+    "  host/entry  host f/s over entry f/s: below 1.00x, the share of the\n"
+    "              decode rate the component's band cycle costs; 'refused'\n"
+    "              when the component did not decode the frame\n"
+    "--compare columns:\n"
+    "  old, new    median decode time per sample over the rounds, in ns\n"
+    "  new/old     the new library's speed over the old one's (1.10x: 10% faster):\n"
+    "              the median of the rounds' ratios, then the lowest and highest\n";
 
-// 0: run; 1: help asked; 2: bad arguments.
+// A count option's value: a whole decimal number from 1 to `max`; false,
+// with a message naming the option, for anything else.
+bool countValue(const std::string& option, const char* text, long max, int& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = text ? std::strtol(text, &end, 10) : 0;
+  if (!text || end == text || *end || errno == ERANGE || v < 1 || v > max) {
+    std::fprintf(stderr, "varno_bench: %s takes a whole number from 1 to %ld, not '%s'\n", option.c_str(), max,
+                 text ? text : "");
+    return false;
+  }
+  out = int(v);
+  return true;
+}
+
+// The stream tags (without scan letter) or the destinations of the cases.
+std::string caseNames(bool kinds) {
+  std::string list;
+  for (const BenchCase& c : varno::bench::kBenchCases) {
+    std::string name = kinds ? varno::bench::kindTag(c) : varno::bench::destName(c);
+    if (kinds) name.pop_back();
+    if ((list + " ").find(" " + name + " ") == std::string::npos) list += " " + name;
+  }
+  return list;
+}
+
+// 0: run; 1: help asked; 2: bad arguments (the message printed).
 int parse(int argc, char** argv, Options& o) {
+  int threads = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    const char* v = nullptr;
     if (a == "--help" || a == "-h") return 1;
-    if (a == "--threads" && (v = value())) o.threads = std::max(1, std::atoi(v));
-    else if (a == "--frames" && (v = value())) o.frames = std::max(1, std::atoi(v));
-    else if (a == "--host") o.host = true;
-    else if (a == "--kind" && (v = value())) o.kind = v;
-    else if (a == "--dest" && (v = value())) o.dest = v;
-    else return 2;
+    if (a == "--host" || a == "--representative") {
+      (a == "--host" ? o.host : o.representative) = true;
+      continue;
+    }
+    const int values = a == "--compare" ? 2 : 1;
+    const bool takesValue = a == "--threads" || a == "--frames" || a == "--rounds" || a == "--kind" ||
+                            a == "--dest" || a == "--compare" || a == "--json";
+    if (!takesValue) {
+      std::fprintf(stderr, "varno_bench: unknown option '%s'\n", a.c_str());
+      return 2;
+    }
+    if (i + values >= argc) {
+      std::fprintf(stderr, "varno_bench: %s needs %s\n", a.c_str(), values == 2 ? "two values" : "a value");
+      return 2;
+    }
+    const char* v = argv[++i];
+    if (a == "--threads" && !countValue(a, v, 1000000, threads)) return 2;
+    if (a == "--frames" && !countValue(a, v, 1000000, o.frames)) return 2;
+    if (a == "--rounds" && !countValue(a, v, 10000, o.rounds)) return 2;
+    if (a == "--kind") o.kind = v;
+    if (a == "--dest") o.dest = v;
+    if (a == "--json") o.json = v;
+    if (a == "--compare") o.compareOld = v, o.compareNew = argv[++i];
   }
+  auto known = [](const std::string& name, bool kinds) {
+    for (const BenchCase& c : varno::bench::kBenchCases) {
+      const std::string tag = varno::bench::kindTag(c);
+      if (kinds ? name == tag || name == tag.substr(0, tag.size() - 1) : name == varno::bench::destName(c))
+        return true;
+    }
+    return false;
+  };
+  if (!o.kind.empty() && !known(o.kind, true)) {
+    std::fprintf(stderr, "varno_bench: no stream kind '%s'; the kinds (p or i after one selects its scan):%s\n",
+                 o.kind.c_str(), caseNames(true).c_str());
+    return 2;
+  }
+  if (!o.dest.empty() && !known(o.dest, false)) {
+    std::fprintf(stderr, "varno_bench: no destination '%s'; the destinations:%s\n", o.dest.c_str(),
+                 caseNames(false).c_str());
+    return 2;
+  }
+  if (!o.compareOld.empty() && (o.host || !o.json.empty() || threads > 1)) {
+    std::fprintf(stderr, "varno_bench: --compare times one thread through the bare entry and writes no JSON "
+                 "(no --threads, --host or --json)\n");
+    return 2;
+  }
+  // Every thread holds a frame, a destination and a copy of it: far more
+  // threads than processors only measures the memory running out.
+  const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+  o.threads = std::min(threads, 4 * processors);
+  if (o.threads < threads)
+    std::fprintf(stderr, "varno_bench: --threads %d capped at %d (4 x %d processors)\n", threads, o.threads,
+                 processors);
   return 0;
 }
+
+// "case k of n" on standard error when it is a terminal, on one line that
+// each table row replaces.
+struct Progress {
+  int total;
+  int done = 0;
+  bool on = isatty(2) != 0;
+  void next(const BenchCase& c) {
+    if (on) std::fprintf(stderr, "\rcase %d of %d: %s\033[K", ++done, total, varno::bench::caseName(c).c_str());
+  }
+  void clear() {
+    if (on) std::fputs("\r\033[K", stderr);
+  }
+};
 
 // Runs `work(thread)` `frames` times on each of `threads` threads, all
 // starting together; returns the wall time in seconds.
@@ -95,6 +248,12 @@ double timed(int threads, int frames, Work&& work) {
   for (auto& th : pool) th.join();
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// A row of the table: a case on some number of threads.
+struct Run {
+  BenchCase c;
+  int threads;
+};
 
 struct PerThread {
   std::vector<uint8_t> frame, dest, line, copy;
@@ -126,35 +285,169 @@ double hostFramesPerSecond(const BenchFrame& b, int threads, int frames) {
   return double(frames) * threads / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+bool selected(const BenchCase& c, const Options& o) {
+  const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
+  if (!o.kind.empty() && kind != o.kind && kind.substr(0, kind.size() - 1) != o.kind) return false;
+  return o.dest.empty() || dest == o.dest;
+}
+
+// The cases to run, in their order: those built that the options select,
+// and with `naturalScalarOnly` only the scalar routines on the natural picture.
+std::vector<BenchCase> selectedCases(const Options& o, bool naturalScalarOnly = false) {
+  std::vector<BenchCase> cases;
+  for (const BenchCase& c : varno::bench::kBenchCases)
+    if (varno::bench::benchCaseBuilt(c) && selected(c, o) &&
+        !(naturalScalarOnly && (c.twin || c.content != varno::bench::Content::Natural)))
+      cases.push_back(c);
+  return cases;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One build of the library, loaded on its own: RTLD_DEEPBIND keeps its calls
+// to its own exported names inside it, whatever else the process holds.
+struct Library {
+  void* handle = nullptr;
+  varno::bench::DecodeEntry decode = nullptr;
+};
+
+bool load(const std::string& path, Library& lib) {
+  lib.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+  if (lib.handle) lib.decode = reinterpret_cast<varno::bench::DecodeEntry>(dlsym(lib.handle, "VarnoAnyDecode"));
+  if (!lib.decode) std::fprintf(stderr, "varno_bench: %s: %s\n", path.c_str(), dlerror());
+  return lib.decode != nullptr;
+}
+
+#ifdef VARNO_BENCH_CALLGRIND
+bool underCallgrind() { return RUNNING_ON_VALGRIND; }
+#else
+bool underCallgrind() { return false; }
+#endif
+
+// --compare: per case, both libraries decode the same frame into buffers of
+// their own; each round times `frames` decodes of each, the order swapped
+// every round. Returns the exit status.
+int compare(const Options& o) {
+  Library libs[2];
+  if (!load(o.compareOld, libs[0]) || !load(o.compareNew, libs[1])) return 2;
+  const bool counting = underCallgrind();
+  const int frames = o.frames ? o.frames : 10;
+  if (counting)
+    std::printf("varno_bench --compare under callgrind: instructions of one decode per library and case\n");
+  else
+    std::printf("varno_bench --compare: %dx%d generated frames, one thread, %d round(s) of %d frame(s) per "
+                "library, interleaved\n  old: %s\n  new: %s\n%-14s %-5s %-7s %-7s %10s %10s %9s %17s\n",
+                kWidth, kHeight, o.rounds, frames, o.compareOld.c_str(), o.compareNew.c_str(), "stream", "dest", "routine", "frame",
+                "old ns/smp", "new ns/smp", "new/old", "(lowest-highest)");
+  int ran = 0, differ = 0;
+  std::vector<BenchCase> cases = selectedCases(o);
+  if (o.representative) std::erase_if(cases, [](const BenchCase& c) { return !varno::bench::representativeCase(c); });
+  Progress progress{int(cases.size())};
+  for (const BenchCase& c : cases) {
+    progress.next(c);
+    const BenchFrame b = varno::bench::makeBenchFrame(c);
+    std::vector<uint8_t> dest[2], line[2];
+    varno::bench::DecodeEnd end[2];
+    for (int s = 0; s < 2; ++s) {
+      dest[s].assign(size_t(b.rowBytes) * size_t(b.height), 0);
+      line[s].assign(b.lineBytes, 0);
+      end[s] = varno::bench::decodeBenchFrameAt(b, dest[s].data(), line[s].data(), libs[s].decode);
+    }
+    const bool same = end[0] == end[1] && dest[0] == dest[1];
+    differ += !same;
+    ++ran;
+    const std::string name = varno::bench::caseName(c);
+    if (counting) {
+#ifdef VARNO_BENCH_CALLGRIND
+      for (int s = 0; s < 2; ++s) {
+        const std::string label = name + (s ? " NEW " : " OLD ") + std::to_string(b.samples);
+        CALLGRIND_START_INSTRUMENTATION;
+        CALLGRIND_ZERO_STATS;
+        varno::bench::decodeBenchFrameAt(b, dest[s].data(), line[s].data(), libs[s].decode);
+        CALLGRIND_DUMP_STATS_AT(label.c_str());
+        CALLGRIND_STOP_INSTRUMENTATION;
+      }
+#endif
+      progress.clear();
+      std::printf("%s%s\n", name.c_str(), same ? "" : "  (the two decodes differ)");
+      continue;
+    }
+    std::vector<double> seconds[2], ratio;
+    for (int r = 0; r < o.rounds; ++r) {
+      double t[2];
+      for (int k = 0; k < 2; ++k) {
+        const int s = (r + k) % 2;
+        t[s] = timed(1, frames, [&](int) {
+          varno::bench::decodeBenchFrameAt(b, dest[s].data(), line[s].data(), libs[s].decode);
+        });
+        seconds[s].push_back(t[s]);
+      }
+      ratio.push_back(t[0] / t[1]);
+    }
+    const double perSample = 1e9 / (double(frames) * double(b.samples));
+    char range[32];
+    std::snprintf(range, sizeof range, "(%.2fx-%.2fx)", *std::min_element(ratio.begin(), ratio.end()),
+                  *std::max_element(ratio.begin(), ratio.end()));
+    progress.clear();
+    std::printf("%-14s %-5s %-7s %-7s %10.3f %10.3f %8.2fx %17s%s\n", varno::bench::kindTag(c).c_str(),
+                varno::bench::destName(c).c_str(), varno::bench::routineTag(c).c_str(),
+                varno::bench::contentName(c.content), median(seconds[0]) * perSample,
+                median(seconds[1]) * perSample, median(ratio), range, same ? "" : "  OUTPUT DIFFERS");
+    std::fflush(stdout);
+  }
+  if (!ran) {
+    std::fprintf(stderr, "varno_bench: no case matches --kind %s --dest %s\n", o.kind.c_str(), o.dest.c_str());
+    return 1;
+  }
+  if (differ)
+    std::fprintf(stderr, "varno_bench: in %d case(s) the two libraries' decodes differ (bytes, result or read "
+                 "position)\n", differ);
+  return differ ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   if (const int p = parse(argc, argv, o)) {
-    std::fputs(kUsage, p == 1 ? stdout : stderr);
-    if (p == 1) std::fputs(kLegend, stdout);
-    return p == 1 ? 0 : 2;
+    if (p == 2) {
+      std::fputs("varno_bench --help lists the options\n", stderr);
+      return 2;
+    }
+    std::fputs(kUsage, stdout);
+    std::fputs(kLegend, stdout);
+    return 0;
   }
-  const bool threaded = o.threads > 1;
+  if (!o.compareOld.empty()) return compare(o);
+  if (!o.frames) o.frames = 60;
   if (o.host) {
-    std::printf("varno_bench --host: 1920x1080 generated frames through the generic component, %d thread(s)\n"
-                "%-14s %-5s %10s %10s %8s\n", o.threads, "stream", "dest", "entry f/s", "host f/s", "host/entry");
-    for (const BenchCase& c : varno::bench::kBenchCases) {
+    std::printf("varno_bench --host: %dx%d generated frames through the generic component, %d thread(s)\n"
+                "%-14s %-5s %10s %10s %8s\n", kWidth, kHeight, o.threads, "stream", "dest", "entry f/s", "host f/s", "host/entry");
+    const std::vector<BenchCase> cases = selectedCases(o, true);
+    Progress progress{int(cases.size())};
+    for (const BenchCase& c : cases) {
       const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
-      if (c.twin) continue;
-      if (!o.kind.empty() && kind != o.kind && kind.substr(0, kind.size() - 1) != o.kind) continue;
-      if (!o.dest.empty() && dest != o.dest) continue;
+      progress.next(c);
       const BenchFrame b = varno::bench::makeBenchFrame(c);
       std::vector<PerThread> per(size_t(o.threads));
       for (PerThread& p : per) {
         p.dest.assign(size_t(b.rowBytes) * size_t(b.height), 0);
         p.line.assign(b.lineBytes, 0);
       }
-      if (varno::bench::decodeBenchFrame(b, per[0].dest.data(), per[0].line.data()) != 0) continue;
+      if (const int32_t r = varno::bench::decodeBenchFrame(b, per[0].dest.data(), per[0].line.data())) {
+        progress.clear();
+        std::printf("%-14s %-5s decode failed with %d\n", kind.c_str(), dest.c_str(), int(r));
+        continue;
+      }
       const double entry = double(o.frames) * o.threads / timed(o.threads, o.frames, [&](int t) {
         varno::bench::decodeBenchFrame(b, per[size_t(t)].dest.data(), per[size_t(t)].line.data());
       });
       const double host = hostFramesPerSecond(b, o.threads, o.frames);
+      progress.clear();
       if (host == 0)
         std::printf("%-14s %-5s %10.1f %10s\n", kind.c_str(), dest.c_str(), entry, "refused");
       else
@@ -162,22 +455,48 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::printf("varno_bench: 1920x1080 generated frames, %d thread(s), %d frame(s) per thread "
-              "(--help explains the columns)\n", o.threads, o.frames);
-  std::printf("%-14s %-5s %-7s %6s %8s %9s %8s %7s %7s %9s", "stream", "dest", "routine", "coded",
-              "bits/smp", "frames/s", "MB/s", "ns/smp", "x copy", "vs scalar");
+  // The rows: each selected case on --threads threads; or the main job's set
+  // on one thread, then '2vuy' on several.
+  std::vector<Run> runs;
+  if (o.representative) {
+    for (const BenchCase& c : selectedCases(o))
+      if (varno::bench::representativeCase(c)) runs.push_back({c, 1});
+    const BenchCase scaling{varno::Kind::YCbCr8bv422, varno::Scan::Progressive, kVarnoPixel2vuy, true};
+    if (varno::bench::benchCaseBuilt(scaling) && selected(scaling, o))
+      runs.push_back({scaling, o.threads > 1 ? o.threads : 8});
+  } else {
+    for (const BenchCase& c : selectedCases(o)) runs.push_back({c, o.threads});
+  }
+  if (runs.empty()) {
+    std::fprintf(stderr, "varno_bench: no case matches --kind %s --dest %s\n", o.kind.c_str(), o.dest.c_str());
+    return 1;
+  }
+  const bool threaded = std::any_of(runs.begin(), runs.end(), [](const Run& r) { return r.threads > 1; });
+  std::printf("varno_bench: %dx%d generated frames, %d frame(s) per thread and case (--help explains the "
+              "columns)\n", kWidth, kHeight, o.frames);
+  std::printf("%-14s %-5s %-7s %-7s %3s %6s %8s %9s %8s %7s %7s %9s", "stream", "dest", "routine", "frame", "thr",
+              "coded", "bits/smp", "frames/s", "MB/s", "ns/smp", "x copy", "vs scalar");
   if (threaded) std::printf(" %9s %7s", "1-thr f/s", "scaling");
   std::printf("\n");
-  int ran = 0, failed = 0;
-  double scalarTime = 0;  // of the case before, when it is the same pair's scalar routine
-  const BenchCase* scalarCase = nullptr;
-  for (const BenchCase& c : varno::bench::kBenchCases) {
+  std::string json;  // the rows as JSON objects, comma-separated
+  auto jsonRow = [&](const Run& r, const std::string& fields) {
+    char head[256];
+    std::snprintf(head, sizeof head, "%s\n    {\"stream\": \"%s\", \"dest\": \"%s\", \"routine\": \"%s\", \"frame\": \"%s\", "
+                  "\"threads\": %d, ", json.empty() ? "" : ",", varno::bench::kindTag(r.c).c_str(),
+                  varno::bench::destName(r.c).c_str(), varno::bench::routineTag(r.c).c_str(),
+                  varno::bench::contentName(r.c.content), r.threads);
+    json += head + fields + "}";
+  };
+  int failed = 0;
+  double scalarTime = 0;  // of the row before, when it is the same pair's scalar routine
+  const Run* scalarRun = nullptr;
+  Progress progress{int(runs.size())};
+  for (const Run& r : runs) {
+    const BenchCase& c = r.c;
     const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
-    if (!varno::bench::benchCaseBuilt(c)) continue;
-    if (!o.kind.empty() && kind != o.kind && kind.substr(0, kind.size() - 1) != o.kind) continue;
-    if (!o.dest.empty() && dest != o.dest) continue;
+    progress.next(c);
     const BenchFrame b = varno::bench::makeBenchFrame(c);
-    std::vector<PerThread> per(o.threads);
+    std::vector<PerThread> per(size_t(r.threads));
     for (PerThread& p : per) {
       p.frame = b.frame;
       p.dest.assign(size_t(b.rowBytes) * b.height, 0);
@@ -189,32 +508,55 @@ int main(int argc, char** argv) {
     for (PerThread& p : per)
       if (!result) result = varno::bench::decodeBenchFrame(b, p.dest.data(), p.line.data());
     if (result) {
+      progress.clear();
       std::printf("%-14s %-5s decode failed with %d\n", kind.c_str(), dest.c_str(), result);
+      jsonRow(r, "\"result\": " + std::to_string(result));
       ++failed;
       continue;
     }
     auto decodeOn = [&](int t) { varno::bench::decodeBenchFrame(b, per[t].dest.data(), per[t].line.data()); };
     const double one = timed(1, o.frames, decodeOn);  // seconds for o.frames frames on one thread
-    const double all = threaded ? timed(o.threads, o.frames, decodeOn) : one;
+    const double all = r.threads > 1 ? timed(r.threads, o.frames, decodeOn) : one;
     const double copy = timed(1, o.frames, [&](int t) {
       std::memcpy(per[t].copy.data(), per[t].dest.data(), b.outBytes);
     });
-    const double frames = double(o.frames) * o.threads;
+    const double frames = double(o.frames) * r.threads;
     const double fps = frames / all, fpsOne = o.frames / one;
-    char vsScalar[16] = "";
-    if (c.twin && scalarCase && scalarCase->kind == c.kind && scalarCase->scan == c.scan && scalarCase->dest == c.dest)
-      std::snprintf(vsScalar, sizeof vsScalar, "%.2fx", scalarTime / one);
-    std::printf("%-14s %-5s %-7s %5.1f%% %8.2f %9.1f %8.1f %7.3f %6.1fx %9s", kind.c_str(), dest.c_str(),
-                varno::bench::routineTag(c).c_str(), 100 * b.codedRows, 8.0 * b.compressedBytes / b.samples,
-                fps, b.outBytes * fps / 1e6, one * 1e9 / (double(o.frames) * b.samples), one / copy, vsScalar);
-    if (threaded) std::printf(" %9.1f %6.2fx", fpsOne, fps / fpsOne);
+    const double nsPerSample = one * 1e9 / (double(o.frames) * b.samples), bitsPerSample = 8.0 * b.compressedBytes / b.samples;
+    const double vsScalar = c.twin && scalarRun && scalarRun->threads == r.threads && scalarRun->c.kind == c.kind &&
+                                    scalarRun->c.scan == c.scan && scalarRun->c.dest == c.dest &&
+                                    scalarRun->c.content == c.content
+                                ? scalarTime / one
+                                : 0;
+    progress.clear();
+    char vsText[16] = "";
+    if (vsScalar) std::snprintf(vsText, sizeof vsText, "%.2fx", vsScalar);
+    std::printf("%-14s %-5s %-7s %-7s %3d %5.1f%% %8.2f %9.1f %8.1f %7.3f %6.1fx %9s", kind.c_str(), dest.c_str(),
+                varno::bench::routineTag(c).c_str(), varno::bench::contentName(c.content), r.threads,
+                100 * b.codedRows, bitsPerSample, fps, b.outBytes * fps / 1e6, nsPerSample, one / copy, vsText);
+    if (r.threads > 1) std::printf(" %9.1f %6.2fx", fpsOne, fps / fpsOne);
     std::printf("\n");
-    if (!c.twin) scalarCase = &c, scalarTime = one;
-    ++ran;
+    std::fflush(stdout);
+    char fields[512];
+    std::snprintf(fields, sizeof fields,
+                  "\"result\": 0, \"coded\": %.4f, \"bits_per_sample\": %.3f, \"frames_per_second\": %.2f, "
+                  "\"mb_per_second\": %.2f, \"ns_per_sample\": %.4f, \"x_copy\": %.2f, \"vs_scalar\": %s, "
+                  "\"one_thread_frames_per_second\": %s, \"scaling\": %s",
+                  b.codedRows, bitsPerSample, fps, b.outBytes * fps / 1e6, nsPerSample, one / copy,
+                  vsScalar ? std::to_string(vsScalar).c_str() : "null",
+                  r.threads > 1 ? std::to_string(fpsOne).c_str() : "null",
+                  r.threads > 1 ? std::to_string(fps / fpsOne).c_str() : "null");
+    jsonRow(r, fields);
+    if (!c.twin) scalarRun = &r, scalarTime = one;
   }
-  if (!ran && !failed) {
-    std::fprintf(stderr, "no case matches --kind %s --dest %s\n", o.kind.c_str(), o.dest.c_str());
-    return 1;
+  if (!o.json.empty()) {
+    std::FILE* f = std::fopen(o.json.c_str(), "w");
+    const bool written = f && std::fprintf(f, "{\n  \"width\": %d,\n  \"height\": %d,\n  \"frames_per_thread\": %d,\n"
+                                           "  \"rows\": [%s\n  ]\n}\n", kWidth, kHeight, o.frames, json.c_str()) > 0;
+    if (!f || std::fclose(f) != 0 || !written) {
+      std::fprintf(stderr, "varno_bench: cannot write %s\n", o.json.c_str());
+      return 1;
+    }
   }
   return failed ? 1 : 0;
 }

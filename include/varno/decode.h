@@ -236,7 +236,15 @@ VARNO_API int32_t Ha(const char *name, int32_t code);
    with integer division and V = 4 * floor((4 * (w / 2) + 2) / 3) rounded up
    to a multiple of 128. VarnoAnyImageBufferSize gives the size for a stream
    format; the family functions (VarnoRGBA8bfImageBufferSize, ...) give the
-   size for their family.
+   size for their family. At widths where a term passes 2^32 - 1 the size
+   wraps: the functions return it modulo 2^32 (for the 10-bit 4:2:2 kinds,
+   the larger of the two terms each taken modulo 2^32), which can be far
+   less than a row needs. A progressive decode at such a width then refuses
+   with DecodeErrLineBufferOverrun (3) before the first row, writing
+   nothing.
+
+   YCbCr8bw422 frames decode only into 'yuvu' (any other destination gives
+   DecodeErrUnsupported); 'yuvu' is written from no other stream format.
 
    Frame bytes read. VarnoAnyDecodeBounded reads only the frameBytes bytes
    from frameData. The other entries take no length: they read the 20 header

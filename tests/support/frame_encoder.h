@@ -82,9 +82,10 @@ struct Codeword {
 Codeword codeword(CodeSetId set, bool primary, uint32_t symbol);
 
 // Random pictures: rough content (small random steps with frequent outliers
-// over the whole range), or smooth gradients with mild noise.
+// over the whole range), or smooth gradients with Gaussian noise of
+// `noiseSigma` (in 8-bit steps, scaled for deeper samples; mild by default).
 FrameSamples randomSamples(Kind kind, int width, int height, std::mt19937& rng);
-FrameSamples naturalSamples(Kind kind, int width, int height, uint32_t seed);
+FrameSamples naturalSamples(Kind kind, int width, int height, uint32_t seed, double noiseSigma = 1.2);
 
 // The decode sink: runs the row decoder of (kind, scan) over a frame whose
 // bitstream starts at (wordOffset, bitOffset) of the 4-aligned `frame`, with

@@ -1,0 +1,22 @@
+# Runs the command given after the script's name and checks its exit status
+# (EXIT) and that its output (standard output and error together) matches
+# MATCH:  cmake -DEXIT=2 -DMATCH=regex -P expect_run.cmake PROGRAM ARGS...
+set(command)
+set(after_script FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(after_script)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "-P")
+    math(EXPR script "${i} + 1")
+    set(skip ${script})
+  endif()
+  if(DEFINED skip AND i EQUAL skip)
+    set(after_script TRUE)
+  endif()
+endforeach()
+execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status STREQUAL "${EXIT}" OR NOT out MATCHES "${MATCH}")
+  list(JOIN command " " shown)
+  message(FATAL_ERROR "${shown}: exit status ${status} (expected ${EXIT}), output:\n${out}\n(expected to match: ${MATCH})")
+endif()
