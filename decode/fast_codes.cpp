@@ -48,15 +48,14 @@ constexpr std::array<uint32_t, kPairEntries> pairEntries(const CodePair& p) {
   return out;
 }
 
-template <int I>
-constexpr void packWide(std::array<uint16_t, kWideTableCount * kWideEntries>& all) {
+// Field 0 (the length) or 1 (the symbol) of every wide entry.
+template <int I, int Field, class T>
+constexpr void packWide(std::array<T, kWideTableCount * kWideEntries>& all) {
   constexpr CodeSetId set = CodeSetId(I / 2);
   constexpr bool primary = I % 2 == 0;
-  if constexpr (!pairedSet(set)) {
-    constexpr int at = wideTableIndex(set, primary);
-    constexpr auto e = wideEntries(set, primary);
-    for (uint32_t k = 0; k < kWideEntries; ++k) all[at * kWideEntries + k] = e[k];
-  }
+  constexpr int at = wideTableIndex(set, primary);
+  constexpr auto e = wideEntries(set, primary);
+  for (uint32_t k = 0; k < kWideEntries; ++k) all[at * kWideEntries + k] = T(Field ? e[k] >> 6 : e[k] & 63);
 }
 
 template <int I>
@@ -65,21 +64,45 @@ constexpr void packPair(std::array<uint32_t, kPairTableCount * kPairEntries>& al
   for (uint32_t k = 0; k < kPairEntries; ++k) all[I * kPairEntries + k] = e[k];
 }
 
-}  // namespace
-
-// Declared extern in the header, so the constants keep external linkage.
-alignas(64) constexpr std::array<uint16_t, kWideTableCount * kWideEntries> kWideTables =
-    []<size_t... I>(std::index_sequence<I...>) {
-      std::array<uint16_t, kWideTableCount * kWideEntries> all{};
-      (packWide<int(I)>(all), ...);
-      return all;
-    }(std::make_index_sequence<2 * kCodeSetCount>{});
-
-alignas(64) constexpr std::array<uint32_t, kPairTableCount * kPairEntries> kPairTables =
+// Every pair entry, as one value (length | first symbol << 8 | second
+// symbol << 16), split into the two arrays below.
+constexpr std::array<uint32_t, kPairTableCount * kPairEntries> kPairEntriesAll =
     []<size_t... I>(std::index_sequence<I...>) {
       std::array<uint32_t, kPairTableCount * kPairEntries> all{};
       (packPair<int(I)>(all), ...);
       return all;
     }(std::make_index_sequence<kPairTableCount>{});
+
+}  // namespace
+
+// Declared extern in the header, so the constants keep external linkage.
+alignas(64) constexpr std::array<uint8_t, kWideTableCount * kWideEntries> kWideLengths =
+    []<size_t... I>(std::index_sequence<I...>) {
+      std::array<uint8_t, kWideTableCount * kWideEntries> all{};
+      (packWide<int(I), 0>(all), ...);
+      return all;
+    }(std::make_index_sequence<2 * kCodeSetCount>{});
+
+alignas(64) constexpr std::array<uint16_t, kWideTableCount * kWideEntries> kWideSymbols =
+    []<size_t... I>(std::index_sequence<I...>) {
+      std::array<uint16_t, kWideTableCount * kWideEntries> all{};
+      (packWide<int(I), 1>(all), ...);
+      return all;
+    }(std::make_index_sequence<2 * kCodeSetCount>{});
+
+alignas(64) constexpr std::array<uint8_t, kPairTableCount * kPairEntries> kPairLengths = [] {
+  std::array<uint8_t, kPairTableCount * kPairEntries> all{};
+  for (size_t k = 0; k < all.size(); ++k) all[k] = uint8_t(kPairEntriesAll[k] & 63);
+  return all;
+}();
+
+alignas(64) constexpr std::array<uint16_t, 2 * kPairTableCount * kPairEntries> kPairSymbols = [] {
+  std::array<uint16_t, 2 * kPairTableCount * kPairEntries> all{};
+  for (size_t k = 0; k < kPairEntriesAll.size(); ++k) {
+    all[2 * k] = uint16_t((kPairEntriesAll[k] >> 8) & 255);
+    all[2 * k + 1] = uint16_t(kPairEntriesAll[k] >> 16);
+  }
+  return all;
+}();
 
 }  // namespace varno
