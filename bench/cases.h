@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decode/dispatch.h"
@@ -99,6 +101,22 @@ constexpr void listBenchCases(Emit emit) {
     twins(k, {kVarnoPixel2vuy, kVarnoPixelyuvs, kVarnoPixelUYVY, kVarnoPixelr408});
 }
 
+// The main job's set (scripts/bench.sh without --all): '2vuy' and 32 from
+// their 8-bit progressive kinds on every picture, scalar and twin, and the
+// progressive scalar routine of each other family into its most common
+// destination (the one its component offers first).
+inline bool representativeCase(const BenchCase& c) {
+  if (c.scan != Scan::Progressive) return false;
+  if ((c.kind == Kind::YCbCr8bv422 && c.dest == kVarnoPixel2vuy) || (c.kind == Kind::RGB8bf && c.dest == kVarnoPixel32))
+    return true;
+  constexpr std::pair<Kind, uint32_t> kFamilies[] = {
+      {Kind::RGB10bf, kVarnoPixelF10k},      {Kind::YCbCr8bv444, kVarnoPixelv408},
+      {Kind::YCbCr10bv444, kVarnoPixelv410}, {Kind::YCbCr10bv422, kVarnoPixelv210},
+      {Kind::YCbCr8bw422, kVarnoPixelyuvu}};
+  return !c.twin && c.content == Content::Natural &&
+         std::find(std::begin(kFamilies), std::end(kFamilies), std::pair{c.kind, c.dest}) != std::end(kFamilies);
+}
+
 inline constexpr size_t kBenchCaseCount = [] {
   size_t n = 0;
   listBenchCases([&](const BenchCase&) { ++n; });
@@ -137,6 +155,9 @@ inline std::string caseName(const BenchCase& c) {
   return name;
 }
 
+// The picture size of every benchmark frame.
+inline constexpr int kBenchWidth = 1920, kBenchHeight = 1080;
+
 // One generated frame with everything a decode call needs.
 struct BenchFrame {
   BenchCase c;
@@ -162,12 +183,27 @@ inline test::FrameSamples benchPicture(Kind kind, Content content, int width, in
   return test::naturalSamples(kind, width, height, seed);
 }
 
-inline BenchFrame makeBenchFrame(const BenchCase& c, int width = 1920, int height = 1080) {
+inline BenchFrame makeBenchFrame(const BenchCase& c, int width = kBenchWidth, int height = kBenchHeight) {
   BenchFrame b{c, width, height, 0, {}, 0, 0, 0, 0, 0};
-  const test::FrameSamples pic = benchPicture(c.kind, c.content, width, height);
-  test::FrameLayout layout;
-  layout.scan = c.scan;
-  const test::EncodedFrame f = test::encodeFrame(pic, layout);
+  // Making a frame takes longer than many decodes of it, and the cases of a
+  // picture follow each other (a twin its scalar routine, destinations of
+  // one kind): the last frame made is kept for the next case.
+  struct Made {
+    Kind kind;
+    Scan scan;
+    Content content;
+    int width, height;
+    test::EncodedFrame frame;
+  };
+  thread_local std::vector<Made> last;
+  if (last.empty() || last[0].kind != c.kind || last[0].scan != c.scan || last[0].content != c.content ||
+      last[0].width != width || last[0].height != height) {
+    test::FrameLayout layout;
+    layout.scan = c.scan;
+    last.assign(1, Made{c.kind, c.scan, c.content, width, height,
+                        test::encodeFrame(benchPicture(c.kind, c.content, width, height), layout)});
+  }
+  const test::EncodedFrame& f = last[0].frame;
   b.frame = f.bytes;
   b.compressedBytes = (f.bitsEnd + 7) / 8;
   b.frame.resize(std::max<size_t>(b.frame.size(), 20 + readableSpanBytes(c.kind, width, height)), 0);

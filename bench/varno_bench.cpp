@@ -39,19 +39,24 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using varno::bench::BenchCase;
 using varno::bench::BenchFrame;
+constexpr int kWidth = varno::bench::kBenchWidth, kHeight = varno::bench::kBenchHeight;
 
 struct Options {
   int threads = 1;
   int frames = 0;  // 0: the mode's default
   int rounds = 11;
   bool host = false;
+  bool representative = false;
   std::string kind, dest;
+  std::string json;  // --json: the file for the rows
   std::string compareOld, compareNew;  // --compare: the two libraries
 };
 
 constexpr const char* kUsage =
-    "usage: varno_bench [--threads N] [--kind STREAM] [--dest FORMAT] [--frames F] [--host]\n"
+    "usage: varno_bench [--threads N] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
+    "                   [--representative] [--json FILE] [--host]\n"
     "       varno_bench --compare OLD.so NEW.so [--rounds R] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
+    "                   [--representative]\n"
     "  --threads N     decode on N threads at once (default 1)\n"
     "  --kind STREAM   only this stream tag, with or without its scan letter\n"
     "                  (YCbCr8bv422, YCbCr8bv422p)\n"
@@ -59,6 +64,17 @@ constexpr const char* kUsage =
     "                  (2vuy for kVarnoPixel2vuy, 32 for kVarnoPixel32)\n"
     "  --frames F      frames each thread decodes per case (default 60; with\n"
     "                  --compare, per library and round, default 10)\n"
+    "  --representative  only the main job's set: '2vuy' from YCbCr8bv422p and 32\n"
+    "                  from RGB8bfp, scalar and twin, on every frame; the scalar\n"
+    "                  progressive routine of each other family into its most\n"
+    "                  common destination (RGB10bf 'F10k', YCbCr8bv444 'v408',\n"
+    "                  YCbCr10bv444 'v410', YCbCr10bv422 'v210', YCbCr8bw422\n"
+    "                  'yuvu'); then '2vuy' from YCbCr8bv422p (twin) on N threads\n"
+    "                  against one (--threads N, default 8); every other row on\n"
+    "                  one thread. With --compare: the same cases, one thread\n"
+    "  --json FILE     also write the table's rows to FILE as JSON: per row the\n"
+    "                  columns below (null where a column is blank) and the\n"
+    "                  decode's result\n"
     "  --host          decode through the generic component as a host drives it\n"
     "                  (DrawBand on N worker threads, N frames in flight) beside\n"
     "                  the bare entry on N threads\n"
@@ -85,17 +101,18 @@ constexpr const char* kUsage =
 constexpr const char* kLegend =
     "columns:\n"
     "  routine     scalar, or SSE for the vector twin of the same decode\n"
+    "  thr         threads decoding at once\n"
     "  frame       the picture decoded: natural, noisy or rough (see above)\n"
     "  coded       share of the frame's rows coded (the rest stored raw)\n"
     "  bits/smp    compressed size: frame bits per decoded sample\n"
-    "  frames/s    frames decoded per second (all threads together)\n"
+    "  frames/s    1920x1080 frames decoded per second (all threads together)\n"
     "  MB/s        destination bytes written per second (all threads together)\n"
     "  ns/smp      decode time per sample on one thread (lower is faster)\n"
     "  x copy      decode time / time of a memcpy of the same output\n"
     "              (40.0x: the decode takes 40 times as long as the copy)\n"
     "  vs scalar   a twin's speed over its scalar routine (2.00x: twice as fast)\n"
-    "  1-thr f/s   frames/s of one thread (threads mode)\n"
-    "  scaling     frames/s of all threads / frames/s of one thread (threads mode)\n"
+    "  1-thr f/s   frames/s of one thread (rows of more than one thread)\n"
+    "  scaling     frames/s of all threads / frames/s of one thread (same rows)\n"
     "--host columns:\n"
     "  entry f/s   frames/s of the bare decode entry on N threads\n"
     "  host f/s    frames/s through the generic component: BeginBand, DrawBand\n"
@@ -140,13 +157,13 @@ int parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") return 1;
-    if (a == "--host") {
-      o.host = true;
+    if (a == "--host" || a == "--representative") {
+      (a == "--host" ? o.host : o.representative) = true;
       continue;
     }
     const int values = a == "--compare" ? 2 : 1;
     const bool takesValue = a == "--threads" || a == "--frames" || a == "--rounds" || a == "--kind" ||
-                            a == "--dest" || a == "--compare";
+                            a == "--dest" || a == "--compare" || a == "--json";
     if (!takesValue) {
       std::fprintf(stderr, "varno_bench: unknown option '%s'\n", a.c_str());
       return 2;
@@ -161,6 +178,7 @@ int parse(int argc, char** argv, Options& o) {
     if (a == "--rounds" && !countValue(a, v, 10000, o.rounds)) return 2;
     if (a == "--kind") o.kind = v;
     if (a == "--dest") o.dest = v;
+    if (a == "--json") o.json = v;
     if (a == "--compare") o.compareOld = v, o.compareNew = argv[++i];
   }
   auto known = [](const std::string& name, bool kinds) {
@@ -179,6 +197,11 @@ int parse(int argc, char** argv, Options& o) {
   if (!o.dest.empty() && !known(o.dest, false)) {
     std::fprintf(stderr, "varno_bench: no destination '%s'; the destinations:%s\n", o.dest.c_str(),
                  caseNames(false).c_str());
+    return 2;
+  }
+  if (!o.compareOld.empty() && (o.host || !o.json.empty() || threads > 1)) {
+    std::fprintf(stderr, "varno_bench: --compare times one thread through the bare entry and writes no JSON "
+                 "(no --threads, --host or --json)\n");
     return 2;
   }
   // Every thread holds a frame, a destination and a copy of it: far more
@@ -225,6 +248,12 @@ double timed(int threads, int frames, Work&& work) {
   for (auto& th : pool) th.join();
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// A row of the table: a case on some number of threads.
+struct Run {
+  BenchCase c;
+  int threads;
+};
 
 struct PerThread {
   std::vector<uint8_t> frame, dest, line, copy;
@@ -310,12 +339,13 @@ int compare(const Options& o) {
   if (counting)
     std::printf("varno_bench --compare under callgrind: instructions of one decode per library and case\n");
   else
-    std::printf("varno_bench --compare: 1920x1080 generated frames, one thread, %d round(s) of %d frame(s) per "
+    std::printf("varno_bench --compare: %dx%d generated frames, one thread, %d round(s) of %d frame(s) per "
                 "library, interleaved\n  old: %s\n  new: %s\n%-14s %-5s %-7s %-7s %10s %10s %9s %17s\n",
-                o.rounds, frames, o.compareOld.c_str(), o.compareNew.c_str(), "stream", "dest", "routine", "frame",
+                kWidth, kHeight, o.rounds, frames, o.compareOld.c_str(), o.compareNew.c_str(), "stream", "dest", "routine", "frame",
                 "old ns/smp", "new ns/smp", "new/old", "(lowest-highest)");
   int ran = 0, differ = 0;
-  const std::vector<BenchCase> cases = selectedCases(o);
+  std::vector<BenchCase> cases = selectedCases(o);
+  if (o.representative) std::erase_if(cases, [](const BenchCase& c) { return !varno::bench::representativeCase(c); });
   Progress progress{int(cases.size())};
   for (const BenchCase& c : cases) {
     progress.next(c);
@@ -394,10 +424,9 @@ int main(int argc, char** argv) {
   }
   if (!o.compareOld.empty()) return compare(o);
   if (!o.frames) o.frames = 60;
-  const bool threaded = o.threads > 1;
   if (o.host) {
-    std::printf("varno_bench --host: 1920x1080 generated frames through the generic component, %d thread(s)\n"
-                "%-14s %-5s %10s %10s %8s\n", o.threads, "stream", "dest", "entry f/s", "host f/s", "host/entry");
+    std::printf("varno_bench --host: %dx%d generated frames through the generic component, %d thread(s)\n"
+                "%-14s %-5s %10s %10s %8s\n", kWidth, kHeight, o.threads, "stream", "dest", "entry f/s", "host f/s", "host/entry");
     const std::vector<BenchCase> cases = selectedCases(o, true);
     Progress progress{int(cases.size())};
     for (const BenchCase& c : cases) {
@@ -426,22 +455,48 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::printf("varno_bench: 1920x1080 generated frames, %d thread(s), %d frame(s) per thread "
-              "(--help explains the columns)\n", o.threads, o.frames);
-  std::printf("%-14s %-5s %-7s %-7s %6s %8s %9s %8s %7s %7s %9s", "stream", "dest", "routine", "frame", "coded",
-              "bits/smp", "frames/s", "MB/s", "ns/smp", "x copy", "vs scalar");
+  // The rows: each selected case on --threads threads; or the main job's set
+  // on one thread, then '2vuy' on several.
+  std::vector<Run> runs;
+  if (o.representative) {
+    for (const BenchCase& c : selectedCases(o))
+      if (varno::bench::representativeCase(c)) runs.push_back({c, 1});
+    const BenchCase scaling{varno::Kind::YCbCr8bv422, varno::Scan::Progressive, kVarnoPixel2vuy, true};
+    if (varno::bench::benchCaseBuilt(scaling) && selected(scaling, o))
+      runs.push_back({scaling, o.threads > 1 ? o.threads : 8});
+  } else {
+    for (const BenchCase& c : selectedCases(o)) runs.push_back({c, o.threads});
+  }
+  if (runs.empty()) {
+    std::fprintf(stderr, "varno_bench: no case matches --kind %s --dest %s\n", o.kind.c_str(), o.dest.c_str());
+    return 1;
+  }
+  const bool threaded = std::any_of(runs.begin(), runs.end(), [](const Run& r) { return r.threads > 1; });
+  std::printf("varno_bench: %dx%d generated frames, %d frame(s) per thread and case (--help explains the "
+              "columns)\n", kWidth, kHeight, o.frames);
+  std::printf("%-14s %-5s %-7s %-7s %3s %6s %8s %9s %8s %7s %7s %9s", "stream", "dest", "routine", "frame", "thr",
+              "coded", "bits/smp", "frames/s", "MB/s", "ns/smp", "x copy", "vs scalar");
   if (threaded) std::printf(" %9s %7s", "1-thr f/s", "scaling");
   std::printf("\n");
-  int ran = 0, failed = 0;
-  double scalarTime = 0;  // of the case before, when it is the same pair's scalar routine
-  const BenchCase* scalarCase = nullptr;
-  const std::vector<BenchCase> cases = selectedCases(o);
-  Progress progress{int(cases.size())};
-  for (const BenchCase& c : cases) {
+  std::string json;  // the rows as JSON objects, comma-separated
+  auto jsonRow = [&](const Run& r, const std::string& fields) {
+    char head[256];
+    std::snprintf(head, sizeof head, "%s\n    {\"stream\": \"%s\", \"dest\": \"%s\", \"routine\": \"%s\", \"frame\": \"%s\", "
+                  "\"threads\": %d, ", json.empty() ? "" : ",", varno::bench::kindTag(r.c).c_str(),
+                  varno::bench::destName(r.c).c_str(), varno::bench::routineTag(r.c).c_str(),
+                  varno::bench::contentName(r.c.content), r.threads);
+    json += head + fields + "}";
+  };
+  int failed = 0;
+  double scalarTime = 0;  // of the row before, when it is the same pair's scalar routine
+  const Run* scalarRun = nullptr;
+  Progress progress{int(runs.size())};
+  for (const Run& r : runs) {
+    const BenchCase& c = r.c;
     const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
     progress.next(c);
     const BenchFrame b = varno::bench::makeBenchFrame(c);
-    std::vector<PerThread> per(o.threads);
+    std::vector<PerThread> per(size_t(r.threads));
     for (PerThread& p : per) {
       p.frame = b.frame;
       p.dest.assign(size_t(b.rowBytes) * b.height, 0);
@@ -455,33 +510,53 @@ int main(int argc, char** argv) {
     if (result) {
       progress.clear();
       std::printf("%-14s %-5s decode failed with %d\n", kind.c_str(), dest.c_str(), result);
+      jsonRow(r, "\"result\": " + std::to_string(result));
       ++failed;
       continue;
     }
     auto decodeOn = [&](int t) { varno::bench::decodeBenchFrame(b, per[t].dest.data(), per[t].line.data()); };
     const double one = timed(1, o.frames, decodeOn);  // seconds for o.frames frames on one thread
-    const double all = threaded ? timed(o.threads, o.frames, decodeOn) : one;
+    const double all = r.threads > 1 ? timed(r.threads, o.frames, decodeOn) : one;
     const double copy = timed(1, o.frames, [&](int t) {
       std::memcpy(per[t].copy.data(), per[t].dest.data(), b.outBytes);
     });
-    const double frames = double(o.frames) * o.threads;
+    const double frames = double(o.frames) * r.threads;
     const double fps = frames / all, fpsOne = o.frames / one;
+    const double nsPerSample = one * 1e9 / (double(o.frames) * b.samples), bitsPerSample = 8.0 * b.compressedBytes / b.samples;
+    const double vsScalar = c.twin && scalarRun && scalarRun->threads == r.threads && scalarRun->c.kind == c.kind &&
+                                    scalarRun->c.scan == c.scan && scalarRun->c.dest == c.dest &&
+                                    scalarRun->c.content == c.content
+                                ? scalarTime / one
+                                : 0;
     progress.clear();
-    char vsScalar[16] = "";
-    if (c.twin && scalarCase && scalarCase->kind == c.kind && scalarCase->scan == c.scan &&
-        scalarCase->dest == c.dest && scalarCase->content == c.content)
-      std::snprintf(vsScalar, sizeof vsScalar, "%.2fx", scalarTime / one);
-    std::printf("%-14s %-5s %-7s %-7s %5.1f%% %8.2f %9.1f %8.1f %7.3f %6.1fx %9s", kind.c_str(), dest.c_str(),
-                varno::bench::routineTag(c).c_str(), varno::bench::contentName(c.content), 100 * b.codedRows, 8.0 * b.compressedBytes / b.samples,
-                fps, b.outBytes * fps / 1e6, one * 1e9 / (double(o.frames) * b.samples), one / copy, vsScalar);
-    if (threaded) std::printf(" %9.1f %6.2fx", fpsOne, fps / fpsOne);
+    char vsText[16] = "";
+    if (vsScalar) std::snprintf(vsText, sizeof vsText, "%.2fx", vsScalar);
+    std::printf("%-14s %-5s %-7s %-7s %3d %5.1f%% %8.2f %9.1f %8.1f %7.3f %6.1fx %9s", kind.c_str(), dest.c_str(),
+                varno::bench::routineTag(c).c_str(), varno::bench::contentName(c.content), r.threads,
+                100 * b.codedRows, bitsPerSample, fps, b.outBytes * fps / 1e6, nsPerSample, one / copy, vsText);
+    if (r.threads > 1) std::printf(" %9.1f %6.2fx", fpsOne, fps / fpsOne);
     std::printf("\n");
-    if (!c.twin) scalarCase = &c, scalarTime = one;
-    ++ran;
+    std::fflush(stdout);
+    char fields[512];
+    std::snprintf(fields, sizeof fields,
+                  "\"result\": 0, \"coded\": %.4f, \"bits_per_sample\": %.3f, \"frames_per_second\": %.2f, "
+                  "\"mb_per_second\": %.2f, \"ns_per_sample\": %.4f, \"x_copy\": %.2f, \"vs_scalar\": %s, "
+                  "\"one_thread_frames_per_second\": %s, \"scaling\": %s",
+                  b.codedRows, bitsPerSample, fps, b.outBytes * fps / 1e6, nsPerSample, one / copy,
+                  vsScalar ? std::to_string(vsScalar).c_str() : "null",
+                  r.threads > 1 ? std::to_string(fpsOne).c_str() : "null",
+                  r.threads > 1 ? std::to_string(fps / fpsOne).c_str() : "null");
+    jsonRow(r, fields);
+    if (!c.twin) scalarRun = &r, scalarTime = one;
   }
-  if (!ran && !failed) {
-    std::fprintf(stderr, "no case matches --kind %s --dest %s\n", o.kind.c_str(), o.dest.c_str());
-    return 1;
+  if (!o.json.empty()) {
+    std::FILE* f = std::fopen(o.json.c_str(), "w");
+    const bool written = f && std::fprintf(f, "{\n  \"width\": %d,\n  \"height\": %d,\n  \"frames_per_thread\": %d,\n"
+                                           "  \"rows\": [%s\n  ]\n}\n", kWidth, kHeight, o.frames, json.c_str()) > 0;
+    if (!f || std::fclose(f) != 0 || !written) {
+      std::fprintf(stderr, "varno_bench: cannot write %s\n", o.json.c_str());
+      return 1;
+    }
   }
   return failed ? 1 : 0;
 }

@@ -64,11 +64,13 @@ int main(int argc, char **argv) {
   const long size = ftell(in);
   rewind(in);
   unsigned char *frame = malloc(size > 0 ? (size_t)size : 1);
-  if (!frame || size < 20 || fread(frame, 1, (size_t)size, in) != (size_t)size) {
+  const int read = frame && size >= 20 && fread(frame, 1, (size_t)size, in) == (size_t)size;
+  fclose(in);
+  if (!read) {
     fprintf(stderr, "%s: not a frame\n", argv[1]);
+    free(frame);
     return 1;
   }
-  fclose(in);
 
   /* Size the buffers: the destination rows, and a line buffer for the
      stream format (bytes 16 to 19 of the header, little-endian; none for
@@ -79,9 +81,11 @@ int main(int argc, char **argv) {
                               ? malloc((size_t)rowBytes * (size_t)height) : NULL;
   const uint32_t lineBytes = VarnoAnyImageBufferSize(format, width);
   void *line = lineBytes ? malloc(lineBytes) : NULL;
+  int status = 0;
   if (!pixels || (lineBytes && !line)) {
     fprintf(stderr, "%dx%d: not enough memory for the picture\n", (int)width, (int)height);
-    return 1;
+    status = 1;
+    goto done;
   }
 
   /* Decode. The bounded call reads nothing past the frame's `size` bytes. */
@@ -100,7 +104,8 @@ int main(int argc, char **argv) {
      else failed. The cells now name the bit after the frame's last row. */
   if (result != kVarnoDecodeOK && result < DecodeErrBaseAddrAlign) {
     fprintf(stderr, "%s: decode failed: %s (result %d)\n", argv[1], meaning(result), (int)result);
-    return 1;
+    status = 1;
+    goto done;
   }
   if (result != kVarnoDecodeOK) fprintf(stderr, "%s: warning: %s\n", argv[1], meaning(result));
   const long long endBit = 32LL * word + bit, endByte = (endBit + 7) / 8;
@@ -116,14 +121,15 @@ int main(int argc, char **argv) {
             argv[1], size - endByte);
   if (argc > 4) {
     FILE *out = fopen(argv[4], "wb");
-    if (!out || fwrite(pixels, (size_t)rowBytes, (size_t)height, out) != (size_t)height) {
+    const int written = out && fwrite(pixels, (size_t)rowBytes, (size_t)height, out) == (size_t)height;
+    if (!out || fclose(out) != 0 || !written) {
       perror(argv[4]);
-      return 1;
+      status = 1;
     }
-    fclose(out);
   }
+done:
   free(line);
   free(pixels);
   free(frame);
-  return 0;
+  return status;
 }

@@ -1,10 +1,62 @@
 #!/usr/bin/env bash
-# Builds and runs the main job: the decoder benchmark on generated frames.
-# Extra arguments go to varno_bench (--threads N, --kind K, --dest D, --frames F).
+# The main job: builds the library and the decoder benchmark and runs it on
+# generated frames. See usage below.
 set -euo pipefail
+
+usage() {
+  cat <<'EOF'
+usage: scripts/bench.sh [--all] [--json FILE] [varno_bench options]
+
+Builds the library and varno_bench only (Release, in build-bench/, apart
+from the tests' build) and runs the decoder benchmark on generated 1920x1080
+frames, one row per case:
+
+  by default (about a minute): '2vuy' from YCbCr8bv422 and 32 from RGB8bf
+    (progressive), scalar routine and vector twin, on the natural, noisy and
+    rough frames; the scalar routine of every other family into its most
+    common destination; '2vuy' on 8 threads against one
+  --all        every case of varno_bench (all families, destinations and
+               twins, both scans; several minutes)
+  --json FILE  also write the rows to FILE as JSON
+
+The table gives per row ns per sample, MB/s of destination written, frames
+per second and each twin's speed over its scalar routine; standard error
+shows what runs and, on a terminal, the case it is on. Other options go to
+varno_bench (--kind STREAM, --dest FORMAT, --frames F, --threads N, --host;
+`build-bench/bench/varno_bench --help` explains them, the frames and the
+columns). Installs what the build needs first (scripts/deps.sh). JOBS sets
+the parallel compile jobs (default: the processor count).
+EOF
+}
+
+all=0
+json=
+args=()
+while (($#)); do
+  case $1 in
+    -h|--help) usage; exit 0 ;;
+    --all) all=1 ;;
+    --json)
+      [[ $# -ge 2 ]] || { echo "bench.sh: --json needs a file name" >&2; exit 2; }
+      json=$(realpath -m -- "$2")  # the caller's directory, not the one we move to
+      shift ;;
+    *) args+=("$1") ;;
+  esac
+  shift
+done
+
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-# The same configuration as the tests, so switching between them rebuilds nothing.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
-cmake --build build -j "$(nproc)"
-build/bench/varno_bench "$@"
+start=$(date +%s)
+echo "bench.sh: building the library and varno_bench in build-bench/" >&2
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNO_BUILD_TESTS=OFF -DVARNO_BUILD_BENCH=ON >&2
+cmake --build build-bench -j "${JOBS:-$(nproc)}" --target varno_bench >&2
+echo "bench.sh: built in $(( $(date +%s) - start )) s" >&2
+
+run=(build-bench/bench/varno_bench)
+((all)) || run+=(--representative)
+[[ -z $json ]] || run+=(--json "$json")
+run+=("${args[@]}")
+echo "bench.sh: running ${run[*]}" >&2
+"${run[@]}"
+echo "bench.sh: finished in $(( $(date +%s) - start )) s${json:+; rows written to $json}" >&2

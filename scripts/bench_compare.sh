@@ -18,7 +18,8 @@ valgrind is installed, a second run under callgrind prints the instructions
 per sample of one decode on each side (which machine noise does not change).
 
 The arguments select and size the cases: --kind STREAM, --dest FORMAT,
---frames F (per library and round, default 10), --rounds R (default 11);
+--representative (the main job's set), --frames F (per library and round,
+default 10), --rounds R (default 11);
 `varno_bench --help` lists them and the frames. Examples:
 
   scripts/bench_compare.sh main --kind YCbCr8bv422p --dest 2vuy

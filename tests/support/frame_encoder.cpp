@@ -127,6 +127,8 @@ EncodedFrame encodeRows(Kind kind, Scan scan, const std::vector<RowValues>& rows
   for (uint32_t i = 0; i < gapBits; ++i) bw.put(0, 1);
   EncodedFrame out;
   out.bitsStart = bw.count();
+  // The code books looked up once: a frame of 1920 x 1080 has millions of codewords.
+  const CodeBook* books[2] = {&codeBook(set, false), &codeBook(set, true)};
   for (const RowValues& row : rows) {
     if (row.values.size() % r.samples) throw std::invalid_argument("row of partial units");
     bw.put(row.coding == RowCoding::Raw, 1);
@@ -137,7 +139,7 @@ EncodedFrame encodeRows(Kind kind, Scan scan, const std::vector<RowValues>& rows
       if (row.coding == RowCoding::Raw) {
         bw.put(v, r.bits);
       } else {
-        const Codeword c = codeword(set, r.s[i % r.samples].primary, v);
+        const Codeword c = books[r.s[i % r.samples].primary]->words.at(v);
         bw.put(c.bits, c.length);
       }
     }
@@ -199,6 +201,7 @@ EncodedFrame encodeFrame(const FrameSamples& f, const FrameLayout& layout) {
   const StreamRules r = streamRules(f.kind);
   const CodeSetId set = codeSetOf(f.kind, layout.scan);
   std::vector<RowValues> rows(f.height);
+  const CodeBook* books[2] = {&codeBook(set, false), &codeBook(set, true)};
   Planes above;
   for (int y = 0; y < f.height; ++y) {
     RowValues& out = rows[y];
@@ -208,7 +211,7 @@ EncodedFrame encodeFrame(const FrameSamples& f, const FrameLayout& layout) {
       out.values = residualRow(f, layout.scan, y, cur, above);
       uint64_t bits = 0;
       for (size_t i = 0; i < out.values.size(); ++i)
-        bits += codeword(set, r.s[i % r.samples].primary, out.values[i]).length;
+        bits += books[r.s[i % r.samples].primary]->words.at(out.values[i]).length;
       if (layout.rawWhenShorter && bits > uint64_t(r.bits) * out.values.size()) out.coding = RowCoding::Raw;
     }
     if (out.coding == RowCoding::Raw) out.values.assign(f.v.begin() + ptrdiff_t(y) * f.rowValues(),
