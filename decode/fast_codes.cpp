@@ -27,59 +27,79 @@ constexpr std::array<uint16_t, kWideEntries> wideEntries(CodeSetId set, bool pri
   return out;
 }
 
-// Pair entries: the first codeword from the index, the second from the bits
-// after it, both within the index bits.
-constexpr std::array<uint32_t, kPairEntries> pairEntries(const CodePair& p) {
-  static_assert(kPairBits <= kWideBits);
-  if (codeSetSpec(p.set).bits != 8) throw "pair symbols are 8 bits";
-  const auto first = wideEntries(p.set, p.firstPrimary);
-  const auto second = wideEntries(p.set, p.secondPrimary);
-  constexpr uint32_t kMask = kPairEntries - 1;
-  std::array<uint32_t, kPairEntries> out{};
-  for (uint32_t i = 0; i < kPairEntries; ++i) {
-    const uint32_t e1 = first[i << (kWideBits - kPairBits)];
-    const uint32_t l1 = e1 & 63;
-    if (!e1 || l1 >= kPairBits) continue;
-    const uint32_t e2 = second[((i << l1) & kMask) << (kWideBits - kPairBits)];
-    const uint32_t l2 = e2 & 63;
-    if (!e2 || l1 + l2 > kPairBits) continue;
-    out[i] = (l1 + l2) | (e1 >> 6) << 8 | (e2 >> 6) << 16;
-  }
-  return out;
-}
-
+// Every code's wide entries (length | symbol << 6), each built once; the
+// pair entries and the two wide arrays below are read from them.
 template <int I>
 constexpr void packWide(std::array<uint16_t, kWideTableCount * kWideEntries>& all) {
   constexpr CodeSetId set = CodeSetId(I / 2);
   constexpr bool primary = I % 2 == 0;
-  if constexpr (!pairedSet(set)) {
-    constexpr int at = wideTableIndex(set, primary);
-    constexpr auto e = wideEntries(set, primary);
-    for (uint32_t k = 0; k < kWideEntries; ++k) all[at * kWideEntries + k] = e[k];
-  }
+  constexpr int at = wideTableIndex(set, primary);
+  constexpr auto e = wideEntries(set, primary);
+  for (uint32_t k = 0; k < kWideEntries; ++k) all[at * kWideEntries + k] = e[k];
 }
 
-template <int I>
-constexpr void packPair(std::array<uint32_t, kPairTableCount * kPairEntries>& all) {
-  constexpr auto e = pairEntries(kCodePairs[I]);
-  for (uint32_t k = 0; k < kPairEntries; ++k) all[I * kPairEntries + k] = e[k];
-}
-
-}  // namespace
-
-// Declared extern in the header, so the constants keep external linkage.
-alignas(64) constexpr std::array<uint16_t, kWideTableCount * kWideEntries> kWideTables =
+constexpr std::array<uint16_t, kWideTableCount * kWideEntries> kWideEntriesAll =
     []<size_t... I>(std::index_sequence<I...>) {
       std::array<uint16_t, kWideTableCount * kWideEntries> all{};
       (packWide<int(I)>(all), ...);
       return all;
     }(std::make_index_sequence<2 * kCodeSetCount>{});
 
-alignas(64) constexpr std::array<uint32_t, kPairTableCount * kPairEntries> kPairTables =
-    []<size_t... I>(std::index_sequence<I...>) {
-      std::array<uint32_t, kPairTableCount * kPairEntries> all{};
-      (packPair<int(I)>(all), ...);
-      return all;
-    }(std::make_index_sequence<kPairTableCount>{});
+constexpr uint32_t wideEntry(CodeSetId set, bool primary, uint32_t i) {
+  return kWideEntriesAll[size_t(wideTableIndex(set, primary)) * kWideEntries + i];
+}
+
+// Pair entries (total length | first symbol << 8 | second symbol << 16):
+// the first codeword from the index, the second from the bits after it,
+// both within the index bits.
+constexpr std::array<uint32_t, kPairTableCount * kPairEntries> kPairEntriesAll = [] {
+  static_assert(kPairBits <= kWideBits);
+  constexpr uint32_t kMask = kPairEntries - 1;
+  std::array<uint32_t, kPairTableCount * kPairEntries> out{};
+  for (int t = 0; t < kPairTableCount; ++t) {
+    const CodePair& p = kCodePairs[t];
+    if (codeSetSpec(p.set).bits != 8) throw "pair symbols are 8 bits";
+    for (uint32_t i = 0; i < kPairEntries; ++i) {
+      const uint32_t e1 = wideEntry(p.set, p.firstPrimary, i << (kWideBits - kPairBits));
+      const uint32_t l1 = e1 & 63;
+      if (!e1 || l1 >= kPairBits) continue;
+      const uint32_t e2 = wideEntry(p.set, p.secondPrimary, ((i << l1) & kMask) << (kWideBits - kPairBits));
+      const uint32_t l2 = e2 & 63;
+      if (!e2 || l1 + l2 > kPairBits) continue;
+      out[size_t(t) * kPairEntries + i] = (l1 + l2) | (e1 >> 6) << 8 | (e2 >> 6) << 16;
+    }
+  }
+  return out;
+}();
+
+}  // namespace
+
+// Declared extern in the header, so the constants keep external linkage.
+alignas(64) constexpr std::array<uint8_t, kWideTableCount * kWideEntries> kWideLengths = [] {
+  std::array<uint8_t, kWideTableCount * kWideEntries> all{};
+  for (size_t k = 0; k < all.size(); ++k) all[k] = uint8_t(kWideEntriesAll[k] & 63);
+  return all;
+}();
+
+alignas(64) constexpr std::array<uint16_t, kWideTableCount * kWideEntries> kWideSymbols = [] {
+  std::array<uint16_t, kWideTableCount * kWideEntries> all{};
+  for (size_t k = 0; k < all.size(); ++k) all[k] = uint16_t(kWideEntriesAll[k] >> 6);
+  return all;
+}();
+
+alignas(64) constexpr std::array<uint8_t, kPairTableCount * kPairEntries> kPairLengths = [] {
+  std::array<uint8_t, kPairTableCount * kPairEntries> all{};
+  for (size_t k = 0; k < all.size(); ++k) all[k] = uint8_t(kPairEntriesAll[k] & 63);
+  return all;
+}();
+
+alignas(64) constexpr std::array<uint16_t, 2 * kPairTableCount * kPairEntries> kPairSymbols = [] {
+  std::array<uint16_t, 2 * kPairTableCount * kPairEntries> all{};
+  for (size_t k = 0; k < kPairEntriesAll.size(); ++k) {
+    all[2 * k] = uint16_t((kPairEntriesAll[k] >> 8) & 255);
+    all[2 * k + 1] = uint16_t(kPairEntriesAll[k] >> 16);
+  }
+  return all;
+}();
 
 }  // namespace varno

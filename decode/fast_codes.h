@@ -4,17 +4,20 @@
 // real pictures are made of; a rarer, longer codeword goes to the two-level
 // step, so every 16-bit window decodes exactly as it does there.
 //
-// Wide table, one per code of the sets that are not paired: indexed by the
-// next kWideBits stream bits;
-//   entry = length | symbol << 6 for a codeword of at most kWideBits bits,
-//   0 for a longer one.
-// Pair table, one per (code set, first code, second code) that some kind's
+// Wide tables, one per code: indexed by the next kWideBits stream bits, in
+// two arrays;
+//   length = the codeword's length when it has at most kWideBits bits, 0
+//   for a longer one; symbols = its symbol.
+// Pair tables, one per (code set, first code, second code) that some kind's
 // units take in a row, for the 8-bit sets: indexed by the next kPairBits
-// bits;
-//   entry = total length | first symbol << 8 | second symbol << 16 when both
-//   codewords lie within those bits, 0 otherwise.
-// The length sits in the low six bits of both, so an entry can shift the
-// bit register as it stands.
+// bits, in two arrays;
+//   length = the two codewords' total length when both lie within those
+//   bits, 0 otherwise; symbols = first symbol, second symbol (0 where the
+//   length is 0).
+// The lengths are bytes of their own: the serial look-up chain waits on that
+// read only, and a byte read at [base + index] with the base in a register
+// is the quickest dependent load (a scaled index, or a table offset folded
+// into the displacement, adds a cycle); the symbols are read beside it.
 #pragma once
 
 #include <array>
@@ -33,8 +36,8 @@ inline constexpr uint32_t kPairEntries = 1u << kPairBits;
 
 // Two 10-bit codewords rarely fit the pair index together, so the 10-bit
 // sets decode one codeword per look-up, from the wide table. The 8-bit sets
-// decode the rare pair that does not fit, and a unit's odd last sample, with
-// the two-level step, whose first level holds most 8-bit codewords.
+// decode two per look-up, and a pair that does not fit (common in noisy
+// pictures) and a unit's odd last sample one codeword per wide look-up.
 constexpr bool pairedSet(CodeSetId set) { return codeSetSpec(set).bits == 8; }
 
 struct CodePair {
@@ -91,35 +94,44 @@ constexpr int pairTableIndex(const CodePair& p) {
   return -1;
 }
 
-// Wide tables of the sets that are not paired, in set order, the primary
-// code first; -1 for a paired set.
-constexpr int wideTableIndex(CodeSetId set, bool primary) {
-  int n = 0;
-  for (int i = 0; i < int(set); ++i) n += !pairedSet(CodeSetId(i));
-  return pairedSet(set) ? -1 : 2 * n + (primary ? 0 : 1);
-}
-inline constexpr int kWideTableCount = [] {
-  int n = 0;
-  for (int i = 0; i < kCodeSetCount; ++i) n += 2 * !pairedSet(CodeSetId(i));
-  return n;
-}();
+// Wide tables in set order, the primary code first.
+constexpr int wideTableIndex(CodeSetId set, bool primary) { return 2 * int(set) + (primary ? 0 : 1); }
+inline constexpr int kWideTableCount = 2 * kCodeSetCount;
 
-[[gnu::visibility("hidden")]] extern const std::array<uint16_t, kWideTableCount * kWideEntries> kWideTables;
-[[gnu::visibility("hidden")]] extern const std::array<uint32_t, kPairTableCount * kPairEntries> kPairTables;
+[[gnu::visibility("hidden")]] extern const std::array<uint8_t, kWideTableCount * kWideEntries> kWideLengths;
+[[gnu::visibility("hidden")]] extern const std::array<uint16_t, kWideTableCount * kWideEntries> kWideSymbols;
+[[gnu::visibility("hidden")]] extern const std::array<uint8_t, kPairTableCount * kPairEntries> kPairLengths;
+[[gnu::visibility("hidden")]] extern const std::array<uint16_t, 2 * kPairTableCount * kPairEntries> kPairSymbols;
 
-inline const uint16_t* wideTable(CodeSetId set, bool primary) {
-  return kWideTables.data() + size_t(wideTableIndex(set, primary)) * kWideEntries;
+struct WideTable {
+  const uint8_t* lengths;
+  const uint16_t* symbols;
+};
+inline WideTable wideTable(CodeSetId set, bool primary) {
+  const size_t at = size_t(wideTableIndex(set, primary)) * kWideEntries;
+  return {kWideLengths.data() + at, kWideSymbols.data() + at};
 }
-inline const uint32_t* pairTable(int index) { return kPairTables.data() + size_t(index) * kPairEntries; }
+
+// A table's base pointer kept in a register of its own at the read, so the
+// compiler does not fold the table's offset into the load's displacement.
+template <class T>
+[[gnu::always_inline]] inline const T* inRegister(const T* p) {
+  asm("" : "+r"(p));
+  return p;
+}
+inline const uint8_t* pairLengths(int index) { return kPairLengths.data() + size_t(index) * kPairEntries; }
+// The symbols of pair entry i at [2i] and [2i + 1].
+inline const uint16_t* pairSymbols(int index) { return kPairSymbols.data() + 2 * size_t(index) * kPairEntries; }
 
 // One codeword from the top of a window whose top 16 bits are stream bits:
 // one read of the wide table, or the two-level step of half `Half` of the
 // set's table t for a codeword longer than kWideBits.
 template <int Half>
-[[gnu::always_inline]] inline Residual decodeWide(const uint16_t* wide, const uint16_t* t, uint64_t window) {
-  const uint32_t e = wide[size_t(window >> (64 - kWideBits))];
-  if (e == 0) [[unlikely]] return decodeResidual<Half>(t, window);
-  return {e >> 6, e & 63};
+[[gnu::always_inline]] inline Residual decodeWide(const WideTable& wide, const uint16_t* t, uint64_t window) {
+  const size_t i = size_t(window >> (64 - kWideBits));
+  const uint32_t length = inRegister(wide.lengths)[i];
+  if (length == 0) [[unlikely]] return decodeResidual<Half>(t, window);
+  return {wide.symbols[i], length};
 }
 
 }  // namespace varno

@@ -279,7 +279,9 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   // register as it stood; so every unit leaves at least 16 bits held (the
   // most one look-up reads). Refilled: 56 bits or more; a resolved pair takes
   // at most 12, a single codeword 16 (two between refills), and the rare
-  // pair decoded codeword by codeword refills before and after itself.
+  // pair decoded codeword by codeword (at most 32 bits, from the 32 or more
+  // that the refill and at most two resolved pairs leave) refills after
+  // itself.
   auto codedUnit = [&](Samples& cur, auto&& pred) VARNO_INLINE {
     using Pred = std::remove_cvref_t<decltype(pred)>;
     constexpr bool kPredict = !std::is_same_v<Pred, ResidualsOnly>;
@@ -298,9 +300,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       }
     };
     auto single = [&]<int s>(uint64_t window) VARNO_INLINE {
-      Residual res;
-      if constexpr (kPaired) res = decodeResidual<half(s)>(table, window);
-      else res = decodeWide<half(s)>(wideTable(Shape::kSet, Shape::R.s[s].primary), table, window);
+      const Residual res = decodeWide<half(s)>(wideTable(Shape::kSet, Shape::R.s[s].primary), table, window);
       br.skip(res.length);
       take.template operator()<s>(res.symbol);
     };
@@ -312,13 +312,14 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       if constexpr (s + 1 < N && kPaired) {
         constexpr int index = pairTableIndex({Shape::kSet, Shape::R.s[s].primary, Shape::R.s[s + 1].primary});
         static_assert(index >= 0, "every pair of a paired set has its table");
-        const uint32_t e = pairTable(index)[size_t(window >> (64 - kPairBits))];
-        if (e != 0) [[likely]] {
-          br.skip(e & 63);
-          take.template operator()<s>((e >> 8) & 255);
-          take.template operator()<s + 1>(e >> 16);
+        const size_t i = size_t(window >> (64 - kPairBits));
+        const uint32_t length = inRegister(pairLengths(index))[i];
+        if (length != 0) [[likely]] {
+          const uint16_t* symbols = pairSymbols(index) + 2 * i;
+          br.skip(length);
+          take.template operator()<s>(symbols[0]);
+          take.template operator()<s + 1>(symbols[1]);
         } else {
-          br.settle();
           single.template operator()<s>(br.window64());
           single.template operator()<s + 1>(br.window64());
           br.settle();

@@ -16,7 +16,7 @@ Residual twoLevel(CodeSetId set, bool primary, uint64_t window) {
 
 Residual wide(CodeSetId set, bool primary, uint64_t window) {
   const int half = primary ? codeSetSpec(set).primaryHalf : 1 - codeSetSpec(set).primaryHalf;
-  const uint16_t* w = wideTable(set, primary);
+  const WideTable w = wideTable(set, primary);
   return half ? decodeWide<1>(w, codeTable(set), window) : decodeWide<0>(w, codeTable(set), window);
 }
 
@@ -27,7 +27,6 @@ TEST(FastCodes, WideLookUpDecodesEveryWindowAsTheTwoLevelStep) {
   for (int i = 0; i < kCodeSetCount; ++i)
     for (bool primary : {true, false}) {
       const CodeSetId set = CodeSetId(i);
-      if (pairedSet(set)) continue;
       for (uint32_t p = 0; p < 65536; ++p)
         for (uint64_t fill : kFills) {
           const uint64_t window = uint64_t(p) << 48 | fill;
@@ -51,9 +50,11 @@ TEST(FastCodes, PairEntriesHoldEveryPairThatFitsTheIndex) {
         const uint64_t window = uint64_t(i) << (64 - kPairBits) | (fill >> kPairBits);
         const Residual a = twoLevel(cp.set, cp.firstPrimary, window);
         const Residual b = twoLevel(cp.set, cp.secondPrimary, window << a.length);
-        const uint32_t e = pairTable(t)[i];
+        const uint32_t e = pairLengths(t)[i];
         if (a.length + b.length <= uint32_t(kPairBits)) {
-          ASSERT_EQ(e, (a.length + b.length) | a.symbol << 8 | b.symbol << 16) << what << " index " << i;
+          ASSERT_EQ(e, a.length + b.length) << what << " index " << i;
+          ASSERT_EQ(pairSymbols(t)[2 * i], a.symbol) << what << " index " << i;
+          ASSERT_EQ(pairSymbols(t)[2 * i + 1], b.symbol) << what << " index " << i;
           both += fill == 0;
         } else {
           ASSERT_EQ(e, 0u) << what << " index " << i;
