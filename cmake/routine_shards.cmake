@@ -6,9 +6,13 @@
 # reads. What a routine does is routines/routine_defs.h's; whether it is built
 # is decode/routine_table.h's.
 #
-# Sets VARNO_ROUTINE_SOURCES to the generated files.
+# Sets VARNO_ROUTINE_SOURCES to the generated files and
+# VARNO_ROUTINE_TABLE_SOURCE to the one of the routine table.
 
-set(VARNO_ROUTES_PER_SHARD 20 CACHE STRING "Routes per generated routine translation unit")
+# Each unit first parses the row decoder's and the writers' headers (1.5 to 2
+# CPU seconds): 40 routes a unit keeps that a small share of its compile and
+# still gives 22 units to build in parallel.
+set(VARNO_ROUTES_PER_SHARD 40 CACHE STRING "Routes per generated routine translation unit")
 
 set(_list ${CMAKE_CURRENT_SOURCE_DIR}/decode/routines.list)
 set(_dir ${CMAKE_CURRENT_BINARY_DIR}/routines)
@@ -83,4 +87,5 @@ ${_twins}  return t;
 
 }  // namespace varno
 " @ONLY)
-list(APPEND VARNO_ROUTINE_SOURCES ${_dir}/routine_table.cpp)
+set(VARNO_ROUTINE_TABLE_SOURCE ${_dir}/routine_table.cpp)
+list(APPEND VARNO_ROUTINE_SOURCES ${VARNO_ROUTINE_TABLE_SOURCE})
