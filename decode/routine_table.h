@@ -2,7 +2,7 @@
 // and which twins store groups. The routines themselves are named functions
 // (VarnoRGB8bfpTo_RGBDecode, ...) that the build generates from
 // decode/routines.list into small translation units (cmake/routine_shards.cmake),
-// each the row decoder composed with the route's writers (decode/routine_defs.h).
+// each the row decoder composed with the route's writers (routines/routine_defs.h).
 #pragma once
 
 #include <array>

@@ -3,9 +3,9 @@
 # UndefinedBehaviorSanitizer) and fuzzes each of its modes in turn (decode
 # entries bounded and exported, sizes, checkers, pixel formats, image
 # descriptions) from the corpus kept in fuzz/corpus/ and seeds the test
-# encoder writes. Prints one summary line per mode; fails on the first
-# crash, the input left in build-asan/artifacts/ (the build the sanitized
-# tests use too).
+# encoder writes, as many modes at once as there are cores. Prints one
+# summary line per mode; fails when a mode crashed, the input left in
+# build-asan/artifacts/ (the build the sanitized tests use too).
 #   scripts/fuzz.sh [seconds per mode=12] [processes=1] [mode...]
 # MERGE=1 merges what a run found into fuzz/corpus/ (minimized), after long runs.
 set -euo pipefail
@@ -26,27 +26,44 @@ fuzzer="$dir/fuzz/varno_fuzz"
 rm -rf $dir/seeds
 "$fuzzer" --make-seeds $dir/seeds >/dev/null
 mkdir -p $dir/artifacts
+# Each mode fuzzes in a process of its own (or -fork PROCESSES), as many
+# modes at once as there are cores (FUZZ_JOBS), each for SECONDS: a mode's
+# run is bounded by time, so running them side by side on idle cores gives
+# each the executions it would get alone, in a fraction of the wall time.
+run_mode() {
+  local mode=$1 corpus=$dir/corpus/$1 log=$dir/fuzz-$1.log s=0
+  mkdir -p "$corpus" "fuzz/corpus/$mode"
+  local args=(--mode="$mode" "$corpus" "fuzz/corpus/$mode" "$dir/seeds/$mode" -max_total_time="$seconds" -timeout=10
+              -print_final_stats=1 -artifact_prefix=$dir/artifacts/)
+  if ((processes > 1)); then args+=(-fork="$processes"); fi
+  "$fuzzer" "${args[@]}" >"$log" 2>&1 || s=$?
+  echo "$s" >"$dir/fuzz-$mode.status"
+}
+jobs=${FUZZ_JOBS:-$(( $(nproc) / processes > 0 ? $(nproc) / processes : 1 ))}
+echo "fuzz: ${#modes[@]} mode(s), ${seconds}s each, $jobs at a time"
+running=0
+for mode in "${modes[@]}"; do
+  rm -f "$dir/fuzz-$mode.status"
+  run_mode "$mode" &
+  if (( ++running >= jobs )); then wait -n || true; running=$((running - 1)); fi
+done
+wait
+# The fuzzer's progress lines went to a log per mode; one line of each
+# (executions, coverage) is printed, the end of a log only where it failed.
 status=0
 for mode in "${modes[@]}"; do
-  corpus=$dir/corpus/$mode
-  mkdir -p "$corpus" "fuzz/corpus/$mode"
-  args=(--mode="$mode" "$corpus" "fuzz/corpus/$mode" "$dir/seeds/$mode" -max_total_time="$seconds" -timeout=10
-        -print_final_stats=1 -artifact_prefix=$dir/artifacts/)
-  if ((processes > 1)); then args+=(-fork="$processes"); fi
-  # The fuzzer's progress lines go to a log; one line of it (executions,
-  # coverage) is printed, the end of the log only when it failed.
   log=$dir/fuzz-$mode.log
-  s=0
-  "$fuzzer" "${args[@]}" >"$log" 2>&1 || s=$?
+  s=$(cat "$dir/fuzz-$mode.status" 2>/dev/null || echo 1)
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 | sed -E 's/ +/ /g' || true)
   echo "fuzz $mode: ${seconds}s on $processes process(es): ${last:-no status line}"
   if ((s != 0)); then
     echo "---- $mode: fuzzer failed with status $s; the end of its log ($log) ----"
     tail -n 60 "$log"
     status=$s
-    break
+    continue
   fi
   if [[ ${MERGE:-0} == 1 ]]; then
+    corpus=$dir/corpus/$mode
     mkdir -p $dir/merged
     rm -rf "$dir/merged/$mode" && mkdir -p "$dir/merged/$mode"
     "$fuzzer" --mode="$mode" -merge=1 "$dir/merged/$mode" "fuzz/corpus/$mode" "$corpus" >"$dir/merge-$mode.log" 2>&1

@@ -1,9 +1,10 @@
 # Configures the sanitized build that the tests and the fuzz target share:
 # clang (its UndefinedBehaviorSanitizer also catches offsets applied to null
 # pointers), AddressSanitizer + UndefinedBehaviorSanitizer and libFuzzer
-# coverage on every object, at -O1, and the generated decode routines at -O0
-# (their hundreds of instrumented instantiations are the slowest step of CI:
-# -O1 halves it against -O2, -O0 takes a third of -O1).
+# coverage on every object, at -O1, and the generated decode routines (and
+# the few test units that compose the row decoder or writers themselves) at
+# -O0 (their hundreds of instrumented instantiations are the slowest step of
+# CI: -O1 halves it against -O2, -O0 takes a third of -O1).
 # One build serves both, so CI compiles the library twice, not three times.
 #   source scripts/sanitized.sh; configure_sanitized DIR
 configure_sanitized() {

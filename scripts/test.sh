@@ -22,7 +22,8 @@ run_tests() {
   fi
 }
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
+source scripts/release.sh
+configure_release build
 cmake --build build -j "$jobs"
 run_tests build
 

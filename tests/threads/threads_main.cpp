@@ -7,6 +7,7 @@
 //   varno_threads [threads=8] [rounds=3]
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -118,6 +119,17 @@ int main(int argc, char** argv) {
           ++decodes;
         }
     });
+  // Progress every two seconds: under ThreadSanitizer a run takes a while.
+  const long total = long(threads) * rounds * long(all.size());
+  auto shown = std::chrono::steady_clock::now();
+  while (decodes.load() < total) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (std::chrono::steady_clock::now() - shown >= std::chrono::seconds(2)) {
+      shown = std::chrono::steady_clock::now();
+      std::printf("varno_threads: %ld of %ld decodes\n", decodes.load(), total);
+      std::fflush(stdout);
+    }
+  }
   for (std::thread& th : pool) th.join();
   std::printf("varno_threads: %ld decodes of %zu routines on %d threads, %ld differ from the reference\n",
               decodes.load(), all.size(), threads, mismatches.load());

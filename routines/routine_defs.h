@@ -1,6 +1,9 @@
 // What every named decode routine runs: the argument check and the row
 // decoder of its route, composed with the route's writer (and, for a vector
 // twin, its group writer). Included only by the generated routine units.
+// It sits above both decode/ (the row decoder) and colour/ (the writers,
+// which build on decode/'s kinds and row interface), so neither includes
+// the other's upper half.
 #pragma once
 
 #include <type_traits>
