@@ -140,6 +140,13 @@ bool countValue(const std::string& option, const char* text, long max, int& out)
   return true;
 }
 
+// Whether a --kind value names the case's stream: its tag, or the tag
+// without its scan letter (both scans).
+bool kindMatches(const BenchCase& c, const std::string& name) {
+  const std::string tag = varno::bench::kindTag(c);
+  return name == tag || name == tag.substr(0, tag.size() - 1);
+}
+
 // The stream tags (without scan letter) or the destinations of the cases.
 std::string caseNames(bool kinds) {
   std::string list;
@@ -182,11 +189,8 @@ int parse(int argc, char** argv, Options& o) {
     if (a == "--compare") o.compareOld = v, o.compareNew = argv[++i];
   }
   auto known = [](const std::string& name, bool kinds) {
-    for (const BenchCase& c : varno::bench::kBenchCases) {
-      const std::string tag = varno::bench::kindTag(c);
-      if (kinds ? name == tag || name == tag.substr(0, tag.size() - 1) : name == varno::bench::destName(c))
-        return true;
-    }
+    for (const BenchCase& c : varno::bench::kBenchCases)
+      if (kinds ? kindMatches(c, name) : name == varno::bench::destName(c)) return true;
     return false;
   };
   if (!o.kind.empty() && !known(o.kind, true)) {
@@ -286,9 +290,8 @@ double hostFramesPerSecond(const BenchFrame& b, int threads, int frames) {
 }
 
 bool selected(const BenchCase& c, const Options& o) {
-  const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
-  if (!o.kind.empty() && kind != o.kind && kind.substr(0, kind.size() - 1) != o.kind) return false;
-  return o.dest.empty() || dest == o.dest;
+  if (!o.kind.empty() && !kindMatches(c, o.kind)) return false;
+  return o.dest.empty() || varno::bench::destName(c) == o.dest;
 }
 
 // The cases to run, in their order: those built that the options select,

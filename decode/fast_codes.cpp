@@ -72,26 +72,25 @@ constexpr std::array<uint32_t, kPairTableCount * kPairEntries> kPairEntriesAll =
   return out;
 }();
 
+// One field of every entry, as an array of its own.
+template <class T, size_t N, class Entry, class Field>
+constexpr std::array<T, N> fieldOf(const std::array<Entry, N>& entries, Field field) {
+  std::array<T, N> out{};
+  for (size_t k = 0; k < N; ++k) out[k] = T(field(entries[k]));
+  return out;
+}
+
 }  // namespace
 
 // Declared extern in the header, so the constants keep external linkage.
-alignas(64) constexpr std::array<uint8_t, kWideTableCount * kWideEntries> kWideLengths = [] {
-  std::array<uint8_t, kWideTableCount * kWideEntries> all{};
-  for (size_t k = 0; k < all.size(); ++k) all[k] = uint8_t(kWideEntriesAll[k] & 63);
-  return all;
-}();
+alignas(64) constexpr std::array<uint8_t, kWideTableCount * kWideEntries> kWideLengths =
+    fieldOf<uint8_t>(kWideEntriesAll, [](uint32_t e) { return e & 63; });
 
-alignas(64) constexpr std::array<uint16_t, kWideTableCount * kWideEntries> kWideSymbols = [] {
-  std::array<uint16_t, kWideTableCount * kWideEntries> all{};
-  for (size_t k = 0; k < all.size(); ++k) all[k] = uint16_t(kWideEntriesAll[k] >> 6);
-  return all;
-}();
+alignas(64) constexpr std::array<uint16_t, kWideTableCount * kWideEntries> kWideSymbols =
+    fieldOf<uint16_t>(kWideEntriesAll, [](uint32_t e) { return e >> 6; });
 
-alignas(64) constexpr std::array<uint8_t, kPairTableCount * kPairEntries> kPairLengths = [] {
-  std::array<uint8_t, kPairTableCount * kPairEntries> all{};
-  for (size_t k = 0; k < all.size(); ++k) all[k] = uint8_t(kPairEntriesAll[k] & 63);
-  return all;
-}();
+alignas(64) constexpr std::array<uint8_t, kPairTableCount * kPairEntries> kPairLengths =
+    fieldOf<uint8_t>(kPairEntriesAll, [](uint32_t e) { return e & 63; });
 
 alignas(64) constexpr std::array<uint16_t, 2 * kPairTableCount * kPairEntries> kPairSymbols = [] {
   std::array<uint16_t, 2 * kPairTableCount * kPairEntries> all{};
