@@ -67,7 +67,9 @@ namespace core_detail {
 
 // The row loops are written with small lambdas; they must all inline into
 // one function so the reader and the row state stay in registers.
+#ifndef VARNO_INLINE
 #define VARNO_INLINE __attribute__((always_inline))
+#endif
 
 template <int N, class F>
 VARNO_INLINE inline void forEach(F&& f) {
@@ -190,11 +192,11 @@ VARNO_INLINE inline auto unitFrom(const uint32_t (&v)[Shape::N]) {
 // Decodes `height` rows after the argument check passed with `pending` (0 or
 // a warning), writing each through W, and hands back the read position.
 // Results: pending, 3 for a line buffer too small for a row (before any row),
-// or 2, 4 from the end-of-row checks (reported through Ha with `name`; V may
-// report check 2 otherwise).
+// or 2, 4 from the end-of-row checks (reported through Ha with `name`; check
+// 2 answers `outputRange`).
 template <Kind K, Scan S, class W, class V = NoVectorRows>
 int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t pending,
-                   const char* name) {
+                   const char* name, int32_t outputRange = V::kOutputRangeResult) {
   using namespace core_detail;
   using Shape = RowShape<K, S, W::kAlpha, lineOrderOf<W>()>;
   using Elem = typename Shape::Elem;
@@ -446,7 +448,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     // End-of-row checks, in the order 2, 4 (3 came before the rows).
     int32_t fail = 0;
     const uintptr_t next = row + uintptr_t(intptr_t(a.rowBytes));
-    if (next < lo || next > hi) fail = V::kOutputRangeResult;
+    if (next < lo || next > hi) fail = outputRange;
     else if (br.endOfCurrentWord() - 4 * startWord > maxBytes || br.bitIndex() > endBits)
       fail = DecodeErrInputOverrun;
     if (fail) {
@@ -460,16 +462,6 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   return pending;
 }
 
-// The policy of a vector twin whose group stores are off (twinGroupsOn):
-// every unit one at a time, as its scalar routine, with the twin's own
-// check-2 result.
-template <Kind K>
-struct TwinUnitRows {
-  static constexpr bool kEnabled = false;
-  static constexpr int32_t kOutputRangeResult = outputRangeResult(K, true);
-  TwinUnitRows(const RoutineArgs&, uint32_t) {}
-};
-
 // A decode routine: the argument check of its route (a twin's own for a
 // twin), then the rows with the row policy V.
 template <int P, class W, class V = NoVectorRows, bool Twin = false>
@@ -481,17 +473,36 @@ int32_t decodeChecked(const RoutineArgs& a) {
   return decodeRows<p.kind, p.scan, W, V>(a, W::context(a), r, (Twin ? kTwinNames : kRoutineNames)[P].c_str());
 }
 
+// The rows of route P unit by unit: its scalar routine's, shared by its
+// vector twin when the twin has no groups. The two differ only in their
+// argument checks, the name they report under and the result of check 2,
+// which come in as arguments, so the row decoder is compiled once for both.
+// Everything it calls is inlined into it (one function, so the reader and
+// the row state stay in registers).
+template <int P, class W>
+[[gnu::noinline, gnu::flatten]] int32_t unitRows(const RoutineArgs& a, int32_t pending, const char* name,
+                                                int32_t outputRange) {
+  constexpr Route p = kRoutes[P];
+  return decodeRows<p.kind, p.scan, W>(a, W::context(a), pending, name, outputRange);
+}
+
 // A scalar decode routine.
 template <int P, class W>
 int32_t decodeRoutine(const RoutineArgs& a) {
-  return decodeChecked<P, W>(a);
+  const int32_t r = checkRoutine(kRoutes[P], false, a);
+  if (r >= 1 && r <= 15) return r;
+  return unitRows<P, W>(a, r, kRoutineNames[P].c_str(), DecodeErrOutputRange);
 }
 
-// A vector twin without groups: the rows unit by unit, so the same bytes and
-// read position as the scalar routine, under the twin's checks and results.
+// A vector twin without groups: its scalar routine's rows, so the same bytes
+// and read position, under the twin's checks and results.
 template <int P, class W>
 int32_t decodeTwinUnits(const RoutineArgs& a) {
-  return decodeChecked<P, W, TwinUnitRows<kRoutes[P].kind>, true>(a);
+  constexpr Route p = kRoutes[P];
+  static_assert(p.twin, "the route has no vector twin");
+  const int32_t r = checkRoutine(p, true, a);
+  if (r >= 1 && r <= 15) return r;
+  return unitRows<P, W>(a, r, kTwinNames[P].c_str(), outputRangeResult(p.kind, true));
 }
 
 }  // namespace varno

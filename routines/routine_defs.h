@@ -15,11 +15,12 @@
 #include "decode/vector_rows.h"
 #include "varno/decode.h"
 
-// A scalar routine's definition: the row decoder inlined into it, so
-// profilers and debuggers show the routine's own name for its work. A twin
-// is not flattened: pulling its group loop into the row loop slows it (by
-// half for RGBA8bfi into 32), so its row decoder shows below its name.
-#define VARNO_ROUTINE_BODY VARNO_ROUTINE __attribute__((flatten))
+// A routine's definition: its argument check, then its rows. A scalar
+// routine's rows are one function of their own (unitRows, below its name in
+// a profile), which a twin without groups shares. A twin with groups is not
+// flattened: pulling its group loop into the row loop slows it (by half for
+// RGBA8bfi into 32), so its row decoder shows below its name.
+#define VARNO_ROUTINE_BODY VARNO_ROUTINE
 #define VARNO_TWIN_BODY VARNO_ROUTINE
 
 namespace varno {

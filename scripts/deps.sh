@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the benchmarks need (Debian).
 set -euo pipefail
-pkgs=(cmake ninja-build g++ clang libgtest-dev libbenchmark-dev pkg-config binutils)
+pkgs=(cmake ninja-build g++ clang lld libgtest-dev libbenchmark-dev pkg-config binutils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -3,12 +3,16 @@
 # pointers), AddressSanitizer + UndefinedBehaviorSanitizer and libFuzzer
 # coverage on every object, at -O1, and the generated decode routines (and
 # the few test units that compose the row decoder or writers themselves) at
-# -O0 (their hundreds of instrumented instantiations are the slowest step of
-# CI: -O1 halves it against -O2, -O0 takes a third of -O1).
+# -O0 with the row decoder's steps left as calls (VARNO_INLINE empty): their
+# hundreds of instrumented instantiations are the slowest step of CI; -O1
+# halves it against -O2, -O0 takes a third of -O1, and the steps not forced
+# inline a quarter of that again. lld links its large instrumented
+# programs in about half the time of the default linker.
 # One build serves both, so CI compiles the library twice, not three times.
 #   source scripts/sanitized.sh; configure_sanitized DIR
 configure_sanitized() {
   cmake -S . -B "$1" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
-    -DVARNO_FUZZ=ON -DVARNO_BUILD_BENCH=OFF -DVARNO_ROUTINE_OPTIONS=-O0
+    -DVARNO_FUZZ=ON -DVARNO_BUILD_BENCH=OFF '-DVARNO_ROUTINE_OPTIONS=-O0;-DVARNO_INLINE=' \
+    -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
 }
