@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -195,15 +196,15 @@ inline BenchFrame makeBenchFrame(const BenchCase& c, int width = kBenchWidth, in
     int width, height;
     test::EncodedFrame frame;
   };
-  thread_local std::vector<Made> last;
-  if (last.empty() || last[0].kind != c.kind || last[0].scan != c.scan || last[0].content != c.content ||
-      last[0].width != width || last[0].height != height) {
+  thread_local std::optional<Made> last;
+  if (!last || last->kind != c.kind || last->scan != c.scan || last->content != c.content ||
+      last->width != width || last->height != height) {
     test::FrameLayout layout;
     layout.scan = c.scan;
-    last.assign(1, Made{c.kind, c.scan, c.content, width, height,
-                        test::encodeFrame(benchPicture(c.kind, c.content, width, height), layout)});
+    last.emplace(Made{c.kind, c.scan, c.content, width, height,
+                      test::encodeFrame(benchPicture(c.kind, c.content, width, height), layout)});
   }
-  const test::EncodedFrame& f = last[0].frame;
+  const test::EncodedFrame& f = last->frame;
   b.frame = f.bytes;
   b.compressedBytes = (f.bitsEnd + 7) / 8;
   b.frame.resize(std::max<size_t>(b.frame.size(), 20 + readableSpanBytes(c.kind, width, height)), 0);

@@ -291,6 +291,7 @@ double hostFramesPerSecond(const BenchFrame& b, int threads, int frames) {
 
 bool selected(const BenchCase& c, const Options& o) {
   if (!o.kind.empty() && !kindMatches(c, o.kind)) return false;
+  if (o.representative && !varno::bench::representativeCase(c)) return false;
   return o.dest.empty() || varno::bench::destName(c) == o.dest;
 }
 
@@ -347,8 +348,7 @@ int compare(const Options& o) {
                 kWidth, kHeight, o.rounds, frames, o.compareOld.c_str(), o.compareNew.c_str(), "stream", "dest", "routine", "frame",
                 "old ns/smp", "new ns/smp", "new/old", "(lowest-highest)");
   int ran = 0, differ = 0;
-  std::vector<BenchCase> cases = selectedCases(o);
-  if (o.representative) std::erase_if(cases, [](const BenchCase& c) { return !varno::bench::representativeCase(c); });
+  const std::vector<BenchCase> cases = selectedCases(o);
   Progress progress{int(cases.size())};
   for (const BenchCase& c : cases) {
     progress.next(c);
@@ -462,8 +462,7 @@ int main(int argc, char** argv) {
   // on one thread, then '2vuy' on several.
   std::vector<Run> runs;
   if (o.representative) {
-    for (const BenchCase& c : selectedCases(o))
-      if (varno::bench::representativeCase(c)) runs.push_back({c, 1});
+    for (const BenchCase& c : selectedCases(o)) runs.push_back({c, 1});
     const BenchCase scaling{varno::Kind::YCbCr8bv422, varno::Scan::Progressive, kVarnoPixel2vuy, true};
     if (varno::bench::benchCaseBuilt(scaling) && selected(scaling, o))
       runs.push_back({scaling, o.threads > 1 ? o.threads : 8});

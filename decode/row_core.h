@@ -486,23 +486,16 @@ template <int P, class W>
   return decodeRows<p.kind, p.scan, W>(a, W::context(a), pending, name, outputRange);
 }
 
-// A scalar decode routine.
-template <int P, class W>
+// A decode routine that runs its route's rows unit by unit: a scalar
+// routine, or a vector twin without groups (the scalar routine's rows, so
+// the same bytes and read position, under the twin's checks and results).
+template <int P, class W, bool Twin = false>
 int32_t decodeRoutine(const RoutineArgs& a) {
-  const int32_t r = checkRoutine(kRoutes[P], false, a);
-  if (r >= 1 && r <= 15) return r;
-  return unitRows<P, W>(a, r, kRoutineNames[P].c_str(), DecodeErrOutputRange);
-}
-
-// A vector twin without groups: its scalar routine's rows, so the same bytes
-// and read position, under the twin's checks and results.
-template <int P, class W>
-int32_t decodeTwinUnits(const RoutineArgs& a) {
   constexpr Route p = kRoutes[P];
-  static_assert(p.twin, "the route has no vector twin");
-  const int32_t r = checkRoutine(p, true, a);
+  static_assert(!Twin || p.twin, "the route has no vector twin");
+  const int32_t r = checkRoutine(p, Twin, a);
   if (r >= 1 && r <= 15) return r;
-  return unitRows<P, W>(a, r, kTwinNames[P].c_str(), outputRangeResult(p.kind, true));
+  return unitRows<P, W>(a, r, (Twin ? kTwinNames : kRoutineNames)[P].c_str(), outputRangeResult(p.kind, Twin));
 }
 
 }  // namespace varno

@@ -15,13 +15,11 @@
 #include "decode/vector_rows.h"
 #include "varno/decode.h"
 
-// A routine's definition: its argument check, then its rows. A scalar
-// routine's rows are one function of their own (unitRows, below its name in
-// a profile), which a twin without groups shares. A twin with groups is not
-// flattened: pulling its group loop into the row loop slows it (by half for
-// RGBA8bfi into 32), so its row decoder shows below its name.
-#define VARNO_ROUTINE_BODY VARNO_ROUTINE
-#define VARNO_TWIN_BODY VARNO_ROUTINE
+// A routine is its argument check, then its rows. A scalar routine's rows
+// are one function of their own (unitRows, below its name in a profile),
+// which a twin without groups shares. A twin with groups is not flattened:
+// pulling its group loop into the row loop slows it (by half for RGBA8bfi
+// into 32), so its row decoder shows below its name.
 
 namespace varno {
 
@@ -41,7 +39,7 @@ inline int32_t runTwin([[maybe_unused]] const RoutineArgs& a) {
     static_assert(!std::is_void_v<Group>, "a built twin needs the group writer of its destination");
     return decodeTwin<R, RouteWriter<R>, Group>(a);
   } else if constexpr (twinAvailable(kRoutes[R])) {
-    return decodeTwinUnits<R, RouteWriter<R>>(a);
+    return decodeRoutine<R, RouteWriter<R>, true>(a);
   }
 #endif
   return DecodeErrUnsupported;
