@@ -64,9 +64,12 @@ class BitReader {
     count_ -= k;
   }
   // Refills to 56..63 bits held; loads are bounded by `end`, not by the data.
+  // Unchecked: the caller has made sure (loadsWithin) that this load starts
+  // at or before the last one allowed.
+  template <bool Unchecked = false>
   [[gnu::always_inline]] void settle() {
     uint64_t v;
-    if (uintptr_t(next_) <= lastLoad_) [[likely]] {
+    if (Unchecked || uintptr_t(next_) <= lastLoad_) [[likely]] {
       // The compiler cannot follow this bound (an address compare is one
       // instruction less than a length); the empty asm hides which object
       // the load reads, so no bounds warning is raised for small buffers.
@@ -80,6 +83,11 @@ class BitReader {
     bits_ |= v >> count_;
     next_ += (63 - count_) >> 3;
     count_ |= 56;
+  }
+  // Whether every refill before `bytes` more are taken loads within the
+  // frame's bound (so they need not be checked one by one).
+  [[gnu::always_inline]] bool loadsWithin(uint64_t bytes) const {
+    return uintptr_t(next_) <= lastLoad_ && lastLoad_ - uintptr_t(next_) >= bytes;
   }
   // Bits held beyond the read position (after settle(): 56 or more).
   [[gnu::always_inline]] uint32_t held() const { return count_; }

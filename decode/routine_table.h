@@ -45,12 +45,12 @@ constexpr bool twinGroupsOn(const Route& r) {
       return code != kVarnoPixel2vuy && code != kVarnoPixelyuvs && code != kVarnoPixelUYVY;
     }
     case Family::YCbCr8v422:
-      // The family's other ten twins' groups leave their scalar routines'
-      // bytes but are not faster than them yet; those twins go unit by unit.
-      // Progressive '2vuy' rows after the first form no groups (pairs do not
-      // gain in lanes) and row 0 alone does not pay for the twin's heavier
-      // loop, which measured 0.94-0.97x of the scalar routine: unit by unit.
-      return r.kind == Kind::YCbCr8bv422 && r.d().code == kVarnoPixel2vuy && !r.progressive();
+      // Progressive rows of pairs into '2vuy', 'yuvs' and 'UYVY' gain from
+      // groups whose chain stays scalar (1.07-1.11x their scalar routines on
+      // the natural frame, a fifth fewer instructions). The family's other
+      // interlaced twins' groups leave their scalar routines' bytes but are
+      // not faster than them yet; those twins go unit by unit.
+      return r.kind == Kind::YCbCr8bv422 && (r.d().code == kVarnoPixel2vuy || r.progressive());
     case Family::YCbCr8w422: return false;
     case Family::YCbCr10_422:
       // Its rows are bound by the serial code look-ups (one per sample),

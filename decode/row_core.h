@@ -33,7 +33,7 @@
 //   VectorSpan span(uintptr_t rowStart, uint32_t r);   the units [lead, end)
 //                                      it produces in row r (coded rows only;
 //                                      end 0: the whole row unit by unit)
-//   groups<Gradient>(span, rowStart, w, ctx, line, residuals, left, upLeft, seed)
+//   groups<Gradient>(span, rowStart, w, ctx, line, residuals, left, upLeft, seed, br, table)
 //                                      produces those units: residuals(v)
 //                                      decodes one unit's residuals (the RGB
 //                                      chain's sums not reduced), left and
@@ -42,7 +42,10 @@
 //                                      unless unit 0 is among them) receives
 //                                      unit 0, and w is left at unit `end`
 //                                      (a writer of pixel pairs resumed after
-//                                      the pixel before it: w.resume(unit)).
+//                                      the pixel before it: w.resume(unit));
+//                                      br and table are the reader and the
+//                                      code table, for a policy that reads
+//                                      the codewords itself (unitSymbols).
 #pragma once
 
 #include <array>
@@ -189,6 +192,71 @@ VARNO_INLINE inline auto unitFrom(const uint32_t (&v)[Shape::N]) {
 }
 }  // namespace core_detail
 
+namespace core_detail {
+// The codewords of one coded unit, in stream order, each handed to
+// take<s>(symbol) as soon as it is read.
+//
+// The codewords are a serial chain (each look-up waits for the length of
+// the one before), so the unit takes as few dependent reads as it can:
+// samples 2g and 2g + 1 from one read of their pair table (8-bit sets),
+// else one wide read per codeword (see decode/fast_codes.h). The reader is
+// refilled once per unit, beside the first look-up, which indexes by the
+// register as it stood; so every unit leaves at least 16 bits held (the
+// most one look-up reads). Refilled: 56 bits or more; a resolved pair takes
+// at most 12, a single codeword 16 (two between refills), and the rare
+// pair decoded codeword by codeword (at most 32 bits, from the 32 or more
+// that the refill and at most two resolved pairs leave) refills after
+// itself. Unchecked: the caller has made sure every refill of the unit
+// loads within the frame's bound (BitReader::loadsWithin).
+template <class Shape, bool Unchecked = false, class Take>
+VARNO_INLINE inline void unitSymbols(BitReader& br, const uint16_t* table, Take&& take) {
+  constexpr int N = Shape::N;
+  constexpr bool kPaired = pairedSet(Shape::kSet);
+  constexpr auto half = [](int s) { return Shape::R.s[s].primary ? Shape::kPrimaryHalf : 1 - Shape::kPrimaryHalf; };
+  auto single = [&]<int s>(uint64_t window) VARNO_INLINE {
+    const Residual res = decodeWide<half(s)>(wideTable(Shape::kSet, Shape::R.s[s].primary), table, window);
+    br.skip(res.length);
+    take.template operator()<s>(res.symbol);
+  };
+  const uint64_t first = br.window64();
+  br.template settle<Unchecked>();
+  forEach<(N + 1) / 2>([&]<int g>() VARNO_INLINE {
+    constexpr int s = 2 * g;
+    const uint64_t window = g == 0 ? first : br.window64();
+    if constexpr (s + 1 < N && kPaired) {
+      constexpr int index = pairTableIndex({Shape::kSet, Shape::R.s[s].primary, Shape::R.s[s + 1].primary});
+      static_assert(index >= 0, "every pair of a paired set has its table");
+      const size_t i = size_t(window >> (64 - kPairBits));
+      const uint32_t length = inRegister(pairLengths(index))[i];
+      if (length != 0) [[likely]] {
+        const uint16_t* symbols = pairSymbols(index) + 2 * i;
+        br.skip(length);
+        take.template operator()<s>(symbols[0]);
+        take.template operator()<s + 1>(symbols[1]);
+      } else {
+        single.template operator()<s>(br.window64());
+        single.template operator()<s + 1>(br.window64());
+        br.template settle<Unchecked>();
+      }
+    } else if constexpr (s + 1 < N) {
+      // Two codewords of at most 16 bits each, then a refill for the next two.
+      single.template operator()<s>(window);
+      single.template operator()<s + 1>(br.window64());
+      if constexpr (s + 2 < N) br.template settle<Unchecked>();
+    } else {
+      single.template operator()<s>(window);
+    }
+  });
+}
+
+// The most bytes the refills of `units` coded units may load past the read
+// position: 16 bits a codeword, and the 8 bytes of the last refill.
+template <class Shape>
+constexpr uint64_t unitsReadBound(uint64_t units) {
+  return units * Shape::N * 2 + 8;
+}
+}  // namespace core_detail
+
 // Decodes `height` rows after the argument check passed with `pending` (0 or
 // a warning), writing each through W, and hands back the read position.
 // Results: pending, 3 for a line buffer too small for a row (before any row),
@@ -250,8 +318,6 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   }
 
   const uint16_t* table = codeTable(Shape::kSet);
-  constexpr bool kPaired = pairedSet(Shape::kSet);
-  constexpr auto half = [](int s) { return Shape::R.s[s].primary ? Shape::kPrimaryHalf : 1 - Shape::kPrimaryHalf; };
 
   // Per-sample helpers over units held as stream-order arrays.
   using Samples = uint32_t[N];
@@ -268,27 +334,15 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     });
   };
   auto emit = [&](W& w, const Samples& v) VARNO_INLINE { w.put(unitFrom<Shape>(v)); };
-  // One coded unit: each sample's codeword, reconstructed as prediction plus
-  // residual (with the RGB chain) mod 2^n as soon as it is read. pred<s>(cur)
-  // gives the prediction of sample s from the samples so far, or with
-  // Pred::kQuarters its quarter sum (see gradientQuarters).
-  //
-  // The codewords are a serial chain (each look-up waits for the length of
-  // the one before), so the unit takes as few dependent reads as it can:
-  // samples 2g and 2g + 1 from one read of their pair table (8-bit sets),
-  // else one wide read per codeword (see decode/fast_codes.h). The reader is
-  // refilled once per unit, beside the first look-up, which indexes by the
-  // register as it stood; so every unit leaves at least 16 bits held (the
-  // most one look-up reads). Refilled: 56 bits or more; a resolved pair takes
-  // at most 12, a single codeword 16 (two between refills), and the rare
-  // pair decoded codeword by codeword (at most 32 bits, from the 32 or more
-  // that the refill and at most two resolved pairs leave) refills after
-  // itself.
+  // One coded unit: each sample's codeword (unitSymbols), reconstructed as
+  // prediction plus residual (with the RGB chain) mod 2^n as soon as it is
+  // read. pred<s>(cur) gives the prediction of sample s from the samples so
+  // far, or with Pred::kQuarters its quarter sum (see gradientQuarters).
   auto codedUnit = [&](Samples& cur, auto&& pred) VARNO_INLINE {
     using Pred = std::remove_cvref_t<decltype(pred)>;
     constexpr bool kPredict = !std::is_same_v<Pred, ResidualsOnly>;
     uint32_t acc = 0;
-    auto take = [&]<int s>(uint32_t symbol) VARNO_INLINE {
+    unitSymbols<Shape>(br, table, [&]<int s>(uint32_t symbol) VARNO_INLINE {
       if constexpr (Shape::kept(s)) {
         uint32_t r = symbol;
         if constexpr (Shape::R.s[s].chain) {
@@ -299,40 +353,6 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
         else if constexpr (Pred::kQuarters)
           cur[s] = uint32_t((pred.template operator()<s>(cur) + 4 * int32_t(r)) >> 2) & kMask;
         else cur[s] = uint32_t(pred.template operator()<s>(cur) + int32_t(r)) & kMask;
-      }
-    };
-    auto single = [&]<int s>(uint64_t window) VARNO_INLINE {
-      const Residual res = decodeWide<half(s)>(wideTable(Shape::kSet, Shape::R.s[s].primary), table, window);
-      br.skip(res.length);
-      take.template operator()<s>(res.symbol);
-    };
-    const uint64_t first = br.window64();
-    br.settle();
-    forEach<(N + 1) / 2>([&]<int g>() VARNO_INLINE {
-      constexpr int s = 2 * g;
-      const uint64_t window = g == 0 ? first : br.window64();
-      if constexpr (s + 1 < N && kPaired) {
-        constexpr int index = pairTableIndex({Shape::kSet, Shape::R.s[s].primary, Shape::R.s[s + 1].primary});
-        static_assert(index >= 0, "every pair of a paired set has its table");
-        const size_t i = size_t(window >> (64 - kPairBits));
-        const uint32_t length = inRegister(pairLengths(index))[i];
-        if (length != 0) [[likely]] {
-          const uint16_t* symbols = pairSymbols(index) + 2 * i;
-          br.skip(length);
-          take.template operator()<s>(symbols[0]);
-          take.template operator()<s + 1>(symbols[1]);
-        } else {
-          single.template operator()<s>(br.window64());
-          single.template operator()<s + 1>(br.window64());
-          br.settle();
-        }
-      } else if constexpr (s + 1 < N) {
-        // Two codewords of at most 16 bits each, then a refill for the next two.
-        single.template operator()<s>(window);
-        single.template operator()<s + 1>(br.window64());
-        if constexpr (s + 2 < N) br.settle();
-      } else {
-        single.template operator()<s>(window);
       }
     });
   };
@@ -419,7 +439,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       };
       codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
         if constexpr (V::kEnabled)
-          vec.template groups<true>(span, row, w, ctx, line, residuals, left, upLeft, nullptr);
+          vec.template groups<true>(span, row, w, ctx, line, residuals, left, upLeft, nullptr, br, table);
       }, r);
     } else {
       // Left-only rows: progressive row 0 and every interlaced coded row,
@@ -440,7 +460,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
         if constexpr (V::kEnabled)
           vec.template groups<false>(span, row, w, ctx, line, residuals, left, upLeft,
-                                     kSeeded && span.lead == 0 ? &seed : nullptr);
+                                     kSeeded && span.lead == 0 ? &seed : nullptr, br, table);
       }, r);
     }
     w.finish();

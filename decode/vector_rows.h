@@ -349,14 +349,11 @@ class VectorRows {
   static_assert(kLineBlocks || kLineUnitBytes == 8, "a line copy in 16-byte blocks or 8-byte units");
   // Rows of this many twin units or fewer stay unit by unit.
   static constexpr uint32_t kMaxScalarUnits = 15;
-  // Whether gradient rows (progressive rows after the first) form groups.
-  // Rows of pairs do not by default: their reconstruction in lanes (Y'0 ->
-  // Y'1 -> the next Y'0, eight vector steps a pair) runs longer than the
-  // scalar one, which made YCbCr8bv422p into '2vuy' 0.82x of its scalar
-  // routine; a group writer may still ask for them (kGradientGroups).
+  // Whether gradient rows (progressive rows after the first) form groups
+  // (default: they do).
   static constexpr bool kGradientGroups = [] {
     if constexpr (requires { G::kGradientGroups; }) return bool(G::kGradientGroups);
-    else return !Lanes::kPairs;
+    else return true;
   }();
   // A twin unit of two kind units: pixels of a 4:4:4 kind in pairs, whose
   // writer carries the pixel before them.
@@ -398,7 +395,17 @@ class VectorRows {
   template <bool Gradient, class Residuals>
   VARNO_INLINE void groups(const VectorSpan& span, uintptr_t rowStart, W& w, const typename W::Context& ctx,
                            Elem* line, Residuals&& residuals, Samples& left, Samples& upLeft,
-                           Samples* seed) const {
+                           Samples* seed, BitReader& br, const uint16_t* table) const {
+    if constexpr (Gradient && Lanes::kPairs && sizeof(Elem) == 1) {
+      // A local reader, so its state stays in registers through the groups;
+      // refills go unchecked where the span's worst case stays in bounds.
+      BitReader r = br;
+      if (r.loadsWithin(core_detail::unitsReadBound<Shape>(span.end - span.lead)))
+        pairGradientGroups<true>(span, rowStart, w, ctx, line, r, table, left, upLeft);
+      else pairGradientGroups<false>(span, rowStart, w, ctx, line, r, table, left, upLeft);
+      br = r;
+      return;
+    }
     using namespace vector_detail;
     constexpr int N = Shape::N;
     constexpr int U = kGroupUnits;
@@ -553,6 +560,98 @@ class VectorRows {
   }
 
  private:
+  // Gradient rows of pairs. Their chain (Y'0 -> Y'1 -> the next Y'0) runs
+  // longer in lanes than in scalar registers, so only the vertical terms of
+  // the prediction are formed in lanes, a group at a time: 4 x prediction
+  // less the left neighbour's part, 3A - 2C for luma and 4A - 2C for chroma.
+  // The chain then adds 3L (luma) or 2L (chroma) and 4 x the residual and
+  // stores each sample into the line buffer, from which the group's
+  // registers are loaded (8-bit kinds; 10-bit pairs keep the lane form
+  // above, whose chain is the codewords' look-ups either way).
+  template <bool Unchecked>
+  VARNO_INLINE void pairGradientGroups(const VectorSpan& span, uintptr_t rowStart, W& w,
+                                       const typename W::Context& ctx, Elem* line, BitReader& br,
+                                       const uint16_t* table, Samples& left, Samples& upLeft) const {
+    using namespace vector_detail;
+    constexpr int N = Shape::N;
+    constexpr int U = kGroupUnits;
+    static_assert(sizeof(Elem) == 1 && kLineBlocks && kGeo.kindUnitsPerUnit == 1);
+
+    // The row above at the unit before the group, in the lanes of the left
+    // neighbours' fields (the vertical term of a sample whose left neighbour
+    // lies in that unit takes it from the swapped lane).
+    alignas(16) uint16_t in[8] = {};
+    uint32_t L[N] = {};
+    core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+      if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
+        in[swapLane(Shape::R.model, Lanes::lane(s))] = uint16_t(upLeft[s]);
+        L[s] = left[s];
+      }
+    });
+    __m128i above = _mm_load_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i inUnit = constant(Lanes::kInUnit);
+    const __m128i weight = [] {
+      std::array<int16_t, 8> m{};
+      for (int l = 0; l < 8; ++l) m[l] = Lanes::kChroma[l] ? 4 : 3;
+      return constant(m);
+    }();
+    auto swapped = [](__m128i v) VARNO_INLINE { return _mm_shufflelo_epi16(v, 0xE1); };
+
+    uint8_t* dest = reinterpret_cast<uint8_t*>(rowStart) + kGeo.leadBytes(span.lead);
+    Elem* lineAt = line + size_t(span.lead) * Shape::kSlots;
+    const uint32_t groups = (span.end - span.lead) / U;
+    Regs g;
+    g.prev = _mm_setzero_si128();  // no writer of pairs reads it
+    for (uint32_t k = 0; k < groups; ++k) {
+      __m128i A[U];
+      loadAbove(lineAt, A);
+      // 32-bit terms in memory: the chain adds each straight from there.
+      alignas(16) int32_t terms[U][4];
+      for (int u = 0; u < U; ++u) {
+        const __m128i c = _mm_or_si128(_mm_and_si128(inUnit, swapped(A[u])), _mm_andnot_si128(inUnit, swapped(above)));
+        const __m128i t = _mm_sub_epi16(_mm_mullo_epi16(A[u], weight), _mm_add_epi16(c, c));
+        _mm_store_si128(reinterpret_cast<__m128i*>(terms[u]), _mm_srai_epi32(_mm_unpacklo_epi16(t, t), 16));
+        above = A[u];
+      }
+      asm("" : "+m"(terms));
+      core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
+        Samples cur;
+        Elem* at = lineAt + u * Shape::kSlots;
+        core_detail::unitSymbols<Shape, Unchecked>(br, table, [&]<int s>(uint32_t symbol) VARNO_INLINE {
+          constexpr SampleRule q = Shape::R.s[s];
+          if constexpr (Shape::kept(s)) {
+            const int32_t l = int32_t(q.leftInUnit ? cur[q.left] : L[s]);
+            cur[s] = uint32_t(((q.chroma ? 2 : 3) * l + terms[u][Lanes::lane(s)] + 4 * int32_t(symbol)) >> 2) &
+                     Shape::kMask;
+            at[Shape::slot(s)] = Elem(cur[s]);
+          }
+        });
+        core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) L[s] = cur[Shape::R.s[s].left];
+        });
+      });
+      // A load just after the stores it reads: it waits for them, but
+      // nothing later in the chain waits for it.
+      for (int i = 0; i < Regs::kLineRegs; ++i) g.line[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(lineAt) + i);
+      loadAbove(lineAt, g.unit);  // the units' lanes, from the same load
+      G::store(dest, g, ctx);
+      dest += kGeo.groupBytes;
+      lineAt += U * Shape::kSlots;
+    }
+
+    // Row state out: L as the chain left it, C from the last unit above.
+    alignas(16) uint16_t out[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), above);
+    core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+      if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
+        left[s] = L[s];
+        upLeft[s] = out[swapLane(Shape::R.model, Lanes::lane(s))];
+      }
+    });
+    w = W(dest, ctx);
+  }
+
+
   static VARNO_INLINE void toSamples(__m128i v, Samples& out) {
     alignas(16) uint16_t lanes[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);

@@ -107,13 +107,6 @@ TEST(VectorRows, PlacesTheLineBufferOrFallsBack) {
     EXPECT_EQ(v.placeLine(0x2008, scalar, used, size), scalar);
     EXPECT_EQ(v.span(0x1004, 1).end, 0u);
   }
-  {
-    // Pairs keep their progressive rows unit by unit unless asked.
-    Rows2vuy<Scan::Progressive, GroupAsLine<kFourByteUnits>> v(argsAt(0x1004), 16);
-    uint8_t* scalar = reinterpret_cast<uint8_t*>(0x2000);
-    EXPECT_EQ(v.placeLine(0x2000, scalar, used, size), scalar);
-    EXPECT_EQ(v.span(0x1004, 1).end, 0u);
-  }
 }
 
 // The pair store of 4:4:4 twins against the scalar writer: a row of ten
