@@ -249,12 +249,6 @@ VARNO_INLINE inline void unitSymbols(BitReader& br, const uint16_t* table, Take&
   });
 }
 
-// The most bytes the refills of `units` coded units may load past the read
-// position: 16 bits a codeword, and the 8 bytes of the last refill.
-template <class Shape>
-constexpr uint64_t unitsReadBound(uint64_t units) {
-  return units * Shape::N * 2 + 8;
-}
 }  // namespace core_detail
 
 // Decodes `height` rows after the argument check passed with `pending` (0 or

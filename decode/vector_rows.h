@@ -56,10 +56,13 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "decode/row_core.h"
+#include "decode/symbol_stream.h"
 
 namespace varno {
 
@@ -397,13 +400,27 @@ class VectorRows {
                            Elem* line, Residuals&& residuals, Samples& left, Samples& upLeft,
                            Samples* seed, BitReader& br, const uint16_t* table) const {
     if constexpr (Gradient && Lanes::kPairs && sizeof(Elem) == 1) {
-      // A local reader, so its state stays in registers through the groups;
-      // refills go unchecked where the span's worst case stays in bounds.
-      BitReader r = br;
-      if (r.loadsWithin(core_detail::unitsReadBound<Shape>(span.end - span.lead)))
-        pairGradientGroups<true>(span, rowStart, w, ctx, line, r, table, left, upLeft);
-      else pairGradientGroups<false>(span, rowStart, w, ctx, line, r, table, left, upLeft);
-      br = r;
+      // Rows of short codewords read them pair by pair where each unit is
+      // rebuilt; rows of longer ones, where pairs often miss the pair
+      // table, in runs read ahead several codewords a look-up, as the row
+      // before them suggests (its bits per sample: pump_). Refills go unchecked
+      // where the span's worst case (16 bits a symbol, and a run's
+      // overshoot) stays within the frame's bound.
+      const uint64_t symbols = uint64_t(span.end - span.lead) * Shape::N;
+      const bool unchecked = br.loadsWithin(2 * (symbols + kSymbolOvershoot) + 8);
+      const int64_t from = br.bitIndex();
+      auto run = [&]<int Pump>() VARNO_INLINE {
+        if (unchecked) pairGradientGroups<Pump, true>(span, rowStart, w, ctx, line, br, table, left, upLeft);
+        else pairGradientGroups<Pump, false>(span, rowStart, w, ctx, line, br, table, left, upLeft);
+      };
+      switch (pump_) {
+        case 0: run.template operator()<0>(); break;
+        case 3: run.template operator()<3>(); break;
+        default: run.template operator()<4>(); break;
+      }
+      // The pump for the next row, from this one's bits per sample.
+      const uint64_t bits = uint64_t(br.bitIndex() - from);
+      pump_ = bits <= 4 * symbols ? 0 : bits <= 6 * symbols ? 3 : 4;
       return;
     }
     using namespace vector_detail;
@@ -568,8 +585,8 @@ class VectorRows {
   // stores each sample into the line buffer, from which the group's
   // registers are loaded (8-bit kinds; 10-bit pairs keep the lane form
   // above, whose chain is the codewords' look-ups either way).
-  template <bool Unchecked>
-  VARNO_INLINE void pairGradientGroups(const VectorSpan& span, uintptr_t rowStart, W& w,
+  template <int Pump, bool Unchecked>
+  [[gnu::noinline]] void pairGradientGroups(const VectorSpan& span, uintptr_t rowStart, W& w,
                                        const typename W::Context& ctx, Elem* line, BitReader& br,
                                        const uint16_t* table, Samples& left, Samples& upLeft) const {
     using namespace vector_detail;
@@ -602,7 +619,11 @@ class VectorRows {
     const uint32_t groups = (span.end - span.lead) / U;
     Regs g;
     g.prev = _mm_setzero_si128();  // no writer of pairs reads it
-    for (uint32_t k = 0; k < groups; ++k) {
+    BitReader r = br;  // a local reader: its state stays in registers
+
+    // One group: its vertical terms, then the chain, each unit's symbols
+    // handed over by unitSymbols(u, take) as take<s>(symbol).
+    auto group = [&](auto&& unitSymbols) VARNO_INLINE {
       __m128i A[U];
       loadAbove(lineAt, A);
       // 32-bit terms in memory: the chain adds each straight from there.
@@ -617,7 +638,7 @@ class VectorRows {
       core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
         Samples cur;
         Elem* at = lineAt + u * Shape::kSlots;
-        core_detail::unitSymbols<Shape, Unchecked>(br, table, [&]<int s>(uint32_t symbol) VARNO_INLINE {
+        unitSymbols.template operator()<u>([&]<int s>(uint32_t symbol) VARNO_INLINE {
           constexpr SampleRule q = Shape::R.s[s];
           if constexpr (Shape::kept(s)) {
             const int32_t l = int32_t(q.leftInUnit ? cur[q.left] : L[s]);
@@ -637,7 +658,67 @@ class VectorRows {
       G::store(dest, g, ctx);
       dest += kGeo.groupBytes;
       lineAt += U * Shape::kSlots;
+    };
+
+    if constexpr (Pump == 0) {
+      // Each unit's codewords read where it is rebuilt, by the pair look-ups.
+      for (uint32_t k = 0; k < groups; ++k)
+        group([&]<int u>(auto&& take) VARNO_INLINE { core_detail::unitSymbols<Shape, Unchecked>(r, table, take); });
+    } else {
+      // Runs of up to kRunGroups groups, each run's symbols into a buffer by
+      // the several-codewords look-ups (decode/symbol_stream.h), the next
+      // run while this one is rebuilt: Pump blocks of look-ups per group,
+      // the serial look-ups beside the serial chain of left neighbours.
+      // Whatever a run's pumped blocks leave is read when the run is
+      // reached, as is the span's first run. A run may read a few symbols
+      // of the next one, which move on with it; the last run stops exactly
+      // after the span's last codeword, so the units after the groups read
+      // on from there.
+      constexpr uint32_t kRunGroups = 16;
+      constexpr uint32_t kRunSymbols = kRunGroups * U * N;
+      constexpr int kClasses = patternClasses(K);
+      const MultiTable& mt = multiTable(K, S);
+      const LookUpChain<uint8_t, kClasses> chain(mt);
+      alignas(16) uint8_t bufs[2][kRunSymbols + kSymbolSlack];
+      uint8_t* cur = bufs[0];
+      uint8_t* nxt = bufs[1];
+      uint32_t cls = mt.classOf[0];
+      // A call takes a copy of the reader, so the local one never leaves registers.
+      auto read = [&](uint8_t* from, uint8_t* to, bool exact) VARNO_INLINE {
+        BitReader t = r;
+        uint8_t* const got = decodeSymbols<uint8_t, kClasses>(t, mt, from, to, exact, cls);
+        r = t;
+        return size_t(got - to);
+      };
+      uint32_t runGroups = std::min(kRunGroups, groups);
+      size_t carried = read(cur, cur + runGroups * U * N, runGroups == groups);
+      for (uint32_t k = 0; k < groups;) {
+        const uint32_t nextGroups = std::min(kRunGroups, groups - k - runGroups);
+        const bool nextLast = k + runGroups + nextGroups == groups;
+        std::memcpy(nxt, cur + runGroups * U * N, carried);
+        uint8_t* out = nxt + carried;
+        uint8_t* const nextEnd = nxt + nextGroups * U * N;
+        // An exact run's look-ups stop where the last block still ends
+        // within it (as decodeSymbols stops them).
+        uint8_t* const stop = nextGroups == 0 ? out : nextEnd - (nextLast ? kSymbolOvershoot : 0);
+        const uint8_t* lb = chain.classTable(cls);
+        const uint8_t* sym = cur;
+        for (const uint32_t runEnd = k + runGroups; k < runEnd; ++k) {
+          core_detail::forEach<Pump>([&]<int>() VARNO_INLINE {
+            if (out < stop) chain.template block<!Unchecked>(r, lb, out);
+          });
+          group([&]<int u>(auto&& take) VARNO_INLINE {
+            core_detail::forEach<N>([&]<int s>() VARNO_INLINE { take.template operator()<s>(sym[u * N + s]); });
+          });
+          sym += U * N;
+        }
+        cls = chain.classOf(lb);
+        if (nextGroups) carried = read(out, nextEnd, nextLast);
+        std::swap(cur, nxt);
+        runGroups = nextGroups;
+      }
     }
+    br = r;
 
     // Row state out: L as the chain left it, C from the last unit above.
     alignas(16) uint16_t out[8];
@@ -711,6 +792,12 @@ class VectorRows {
     }
   }
 
+  // Gradient rows of 8-bit pairs: 0 to read each unit's codewords where it
+  // is rebuilt, else the blocks of look-ups of the next run per group
+  // rebuilt. Rows of up to 4 bits per sample go unit by unit (the benchmark's
+  // natural frame takes 3.6), up to 6 with 3 blocks (its noisy frame 5.6,
+  // about 0.6 look-ups per sample), longer ones with 4.
+  mutable int pump_ = 0;
   uint32_t units_;
   uintptr_t base_;
   int lead_ = -1;  // progressive: the lead-in the line buffer is placed for

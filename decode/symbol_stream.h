@@ -1,0 +1,192 @@
+// The entropy stage of coded rows: the codeword symbols of whole units, read
+// from the bitstream into a small buffer ahead of the reconstruction that
+// turns them into samples.
+//
+// Several codewords per look-up. For each code set and unit pattern (which
+// code each sample of a unit takes) a table per class of position in the
+// pattern, indexed by the next kMultiBits stream bits, holds as many whole
+// codewords as fit in those bits, at most three, taking the codes in the
+// pattern's order:
+//   length byte  = their total length | the class of the position after
+//                  them << 6; 0 where the first codeword is longer than
+//                  kMultiBits (it takes the two-level step alone);
+//   symbol word  = s1 | s2 << 8 | s3 << 16 | count << 24 (8-bit sets;
+//                  10-bit sets one codeword per entry: s1 | 1 << 24).
+// The look-ups form a serial chain (each waits for the length before it), so
+// the length is a byte read at [base + index], the quickest dependent load;
+// the symbols are read beside it and stored as one word, the buffer pointer
+// stepping by the count. The tables are built from the same code lists as
+// decode/fast_codes.h and decode every window exactly as they do.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "decode/bit_reader.h"
+#include "decode/code_tables.h"
+#include "decode/formats.h"
+#include "decode/stream_rules.h"
+
+namespace varno {
+
+inline constexpr int kMultiBits = 12;
+inline constexpr uint32_t kMultiEntries = 1u << kMultiBits;
+// Classes of position of a unit pattern: the distinct rotations of its codes
+// (at most four for every kind, so the class fits the length byte's top bits).
+inline constexpr int kMaxClasses = 4;
+
+// The classes of position of kind k's pattern.
+constexpr int patternClasses(Kind k) {
+  const StreamRules r = streamRules(k);
+  const int n = r.samples;
+  uint32_t seen[6] = {};
+  int classes = 0;
+  for (int s = 0; s < n; ++s) {
+    uint32_t rot = 0;
+    for (int j = 0; j < n; ++j) rot |= uint32_t(r.s[(s + j) % n].primary) << j;
+    int c = 0;
+    while (c < classes && seen[c] != rot) ++c;
+    if (c == classes) seen[classes++] = rot;
+  }
+  return classes;
+}
+
+struct MultiTable {
+  const uint8_t* lengths;   // class c's entries at [c * kMultiEntries]
+  const uint32_t* symbols;  // beside them, same index
+  const uint16_t* table;    // the set's two-level table
+  CodeSetId set;
+  uint8_t samples;          // per unit
+  uint8_t classOf[6];       // class of the position of sample s
+  uint8_t sampleOf[kMaxClasses];  // a sample whose position has class c
+  // Per class c, for a first codeword longer than kMultiBits: the table half
+  // of its code, and the class of the position after it.
+  uint8_t halfOf[kMaxClasses];
+  uint8_t nextOf[kMaxClasses];
+  uint32_t primary;         // bit s: sample s takes the primary code
+};
+
+// The table of (kind, scan), built on first use (thread-safe).
+const MultiTable& multiTable(Kind k, Scan s);
+
+// The look-up chain of one table: blocks of a refill and three look-ups, on
+// a reader and the caller's table of the next class and buffer position.
+// Checked: every refill tests the reader's bound; otherwise the caller has
+// made sure none is needed (BitReader::loadsWithin, 16 bits per symbol).
+template <class T, int Classes>
+struct LookUpChain {
+  const MultiTable& t;
+  const uint8_t* first;
+  const uint8_t* second;
+  // The symbol word of the entry at address a is at symbols + 4 * a.
+  uintptr_t symbols;
+
+  explicit LookUpChain(const MultiTable& table)
+      : t(table),
+        first(table.lengths),
+        second(table.lengths + kMultiEntries),
+        symbols(reinterpret_cast<uintptr_t>(table.symbols) - 4 * reinterpret_cast<uintptr_t>(table.lengths)) {}
+
+  const uint8_t* classTable(uint32_t c) const { return first + (size_t(c) << kMultiBits); }
+  uint32_t classOf(const uint8_t* lb) const { return uint32_t(lb - first) >> kMultiBits; }
+
+  template <bool Checked>
+  [[gnu::always_inline]] void block(BitReader& r, const uint8_t*& lb, T*& out) const {
+    // The first look-up indexes the register as it was before the refill,
+    // which holds at least 20 bits (each look-up takes at most kMultiBits
+    // of the 56 or more a refill leaves; a long codeword leaves the
+    // register refilled).
+    const uint64_t w0 = r.window64();
+    refill<Checked>(r);
+    look<Checked>(r, lb, out, w0);
+    look<Checked>(r, lb, out, r.window64());
+    look<Checked>(r, lb, out, r.window64());
+  }
+
+ private:
+  template <bool Checked>
+  [[gnu::always_inline]] static void refill(BitReader& r) {
+    r.template settle<!Checked>();
+  }
+
+  // One look-up; w's top 16 bits are stream bits.
+  template <bool Checked>
+  [[gnu::always_inline]] void look(BitReader& r, const uint8_t*& lb, T*& out, uint64_t w) const {
+    const size_t i = size_t(w >> (64 - kMultiBits));
+    const uint8_t* l = lb;
+    uint32_t e;
+#if defined(__x86_64__)
+    // The length by [base + index], the quickest dependent load (the
+    // compiler would add the two first, to share the sum with the symbol
+    // word's address, a cycle more on the chain).
+    asm("movzbl (%[l], %[i]), %[e]" : [e] "=r"(e) : [l] "r"(l), [i] "r"(i));
+#else
+    e = l[i];
+#endif
+    if (e == 0) [[unlikely]] {
+      // A first codeword longer than the index: alone, by the set's
+      // two-level table (its first level only names the sub-table), then a
+      // refill.
+      const uint32_t c = Classes == 1 ? 0 : classOf(l);
+      const uint16_t* entry = t.table + 4 * size_t(w >> 56) + 2 * size_t(t.halfOf[c]);
+      const uint32_t x = t.table[1024 + 256 * (size_t(entry[0]) - 9) + (size_t(w >> 48) & 255)];
+      r.skip(x >> 8);
+      *out++ = T(entry[1] + (x & 255));
+      lb = classTable(t.nextOf[c]);
+      refill<Checked>(r);
+      return;
+    }
+    uint32_t s;
+    std::memcpy(&s, reinterpret_cast<const void*>(symbols + 4 * reinterpret_cast<uintptr_t>(l + i)), 4);
+    r.skip(e & 63);
+    if constexpr (sizeof(T) == 1) {
+      std::memcpy(out, &s, 4);
+      out += s >> 24;
+    } else {
+      *out++ = T(s);
+    }
+    if constexpr (Classes == 1) {
+    } else if constexpr (Classes == 2) {
+      // The class by a flag test and a conditional move: a shorter step of
+      // the chain than the general form's shift and add.
+      const uint8_t* next = first;
+#if defined(__x86_64__)
+      asm("test $64, %b[e]\n\tcmovnz %[second], %[next]"
+          : [next] "+r"(next)
+          : [e] "r"(e), [second] "r"(second)
+          : "cc");
+#else
+      if (e & 64) next = second;
+#endif
+      lb = next;
+    } else {
+      lb = classTable(e >> 6);
+    }
+  }
+};
+
+// One codeword of the given code from the top of a window whose top 16 bits
+// are stream bits, as the two-level table decodes it.
+[[gnu::visibility("hidden")]] Residual decodeCodeword(CodeSetId set, bool primary, uint64_t window);
+
+// A run not decoded exactly ends up to kSymbolOvershoot symbols past its
+// end; the word the last look-up stores reaches kSymbolSlack past it.
+inline constexpr uint32_t kSymbolOvershoot = 8;
+inline constexpr uint32_t kSymbolSlack = kSymbolOvershoot + 4;
+
+// Decodes symbols into the buffer from `out` on, `cls` the class of the
+// position of *out (updated). Exact: up to `end`, which lies at a unit's
+// start, the last symbols each with its own position's code, so the reader
+// stops exactly after the codeword of *(end - 1). Otherwise by whole
+// look-ups until `end` is reached: up to kSymbolOvershoot symbols more,
+// which the caller keeps for the next run. Gives where the symbols end.
+//
+// One function per symbol type and class count for every routine: the
+// look-up chain keeps its few values in registers of its own, apart from
+// the reconstruction's.
+template <class T, int Classes>
+[[gnu::visibility("hidden")]] T* decodeSymbols(BitReader& br, const MultiTable& t, T* out, T* end, bool exact,
+                                              uint32_t& cls);
+
+}  // namespace varno
