@@ -597,22 +597,65 @@ class VectorRows {
     // The row above at the unit before the group, in the lanes of the left
     // neighbours' fields (the vertical term of a sample whose left neighbour
     // lies in that unit takes it from the swapped lane).
-    alignas(16) uint16_t in[8] = {};
+    // The terms are formed on the group's 16 line bytes as they lie: each
+    // slot's C is the byte a fixed distance before it (in this unit or the
+    // one before), so C is the row above shifted by that distance, the
+    // bytes before the group taken from the group before it.
+    static_assert(Regs::kLineRegs == 1 && U * Shape::kSlots == 16);
+    alignas(16) uint8_t in[16] = {};
     uint32_t L[N] = {};
     core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
-        in[swapLane(Shape::R.model, Lanes::lane(s))] = uint16_t(upLeft[s]);
+        in[12 + Shape::slot(Shape::R.s[s].left)] = uint8_t(upLeft[s]);
         L[s] = left[s];
       }
     });
-    __m128i above = _mm_load_si128(reinterpret_cast<const __m128i*>(in));
-    const __m128i inUnit = constant(Lanes::kInUnit);
+    __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(in));
+    // Per slot: its sample, the distance back to its C, and 4 x prediction's
+    // weight of A (3 luma, 4 chroma).
+    static constexpr auto kSlotSample = [] {
+      std::array<int, 4> m{};
+      for (int s = 0; s < N; ++s)
+        if (Shape::kept(s)) m[Shape::slot(s)] = s;
+      return m;
+    }();
+    static constexpr auto distance = [](int k) {
+      const SampleRule q = Shape::R.s[kSlotSample[k]];
+      return (q.leftInUnit ? 0 : 4) + k - Shape::slot(q.left);
+    };
     const __m128i weight = [] {
       std::array<int16_t, 8> m{};
-      for (int l = 0; l < 8; ++l) m[l] = Lanes::kChroma[l] ? 4 : 3;
+      for (int l = 0; l < 8; ++l) m[l] = Shape::R.s[kSlotSample[l % 4]].chroma ? 4 : 3;
       return constant(m);
     }();
-    auto swapped = [](__m128i v) VARNO_INLINE { return _mm_shufflelo_epi16(v, 0xE1); };
+    const __m128i zero = _mm_setzero_si128();
+    auto termsOf = [&](__m128i a, int32_t* terms) VARNO_INLINE {
+      __m128i c = zero;
+      core_detail::forEach<8>([&]<int D>() VARNO_INLINE {
+        constexpr std::array<int8_t, 16> kMask = [] {
+          std::array<int8_t, 16> m{};
+          for (int j = 0; j < 16; ++j) m[j] = distance(j % 4) == D ? -1 : 0;
+          return m;
+        }();
+        if constexpr (D > 0 && (distance(0) == D || distance(1) == D || distance(2) == D || distance(3) == D)) {
+          const __m128i shifted = _mm_or_si128(_mm_slli_si128(a, D), _mm_srli_si128(before, 16 - D));
+          const __m128i m = _mm_setr_epi8(kMask[0], kMask[1], kMask[2], kMask[3], kMask[4], kMask[5], kMask[6],
+                                          kMask[7], kMask[8], kMask[9], kMask[10], kMask[11], kMask[12], kMask[13],
+                                          kMask[14], kMask[15]);
+          c = _mm_or_si128(c, _mm_and_si128(shifted, m));
+        }
+      });
+      const __m128i lo = _mm_sub_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), weight),
+                                       _mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 1));
+      const __m128i hi = _mm_sub_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), weight),
+                                       _mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 1));
+      __m128i* t = reinterpret_cast<__m128i*>(terms);
+      _mm_store_si128(t, _mm_srai_epi32(_mm_unpacklo_epi16(lo, lo), 16));
+      _mm_store_si128(t + 1, _mm_srai_epi32(_mm_unpackhi_epi16(lo, lo), 16));
+      _mm_store_si128(t + 2, _mm_srai_epi32(_mm_unpacklo_epi16(hi, hi), 16));
+      _mm_store_si128(t + 3, _mm_srai_epi32(_mm_unpackhi_epi16(hi, hi), 16));
+      before = a;
+    };
 
     uint8_t* dest = reinterpret_cast<uint8_t*>(rowStart) + kGeo.leadBytes(span.lead);
     Elem* lineAt = line + size_t(span.lead) * Shape::kSlots;
@@ -624,16 +667,10 @@ class VectorRows {
     // One group: its vertical terms, then the chain, each unit's symbols
     // handed over by unitSymbols(u, take) as take<s>(symbol).
     auto group = [&](auto&& unitSymbols) VARNO_INLINE {
-      __m128i A[U];
-      loadAbove(lineAt, A);
-      // 32-bit terms in memory: the chain adds each straight from there.
+      // 32-bit terms in memory, by line byte: the chain adds each straight
+      // from there.
       alignas(16) int32_t terms[U][4];
-      for (int u = 0; u < U; ++u) {
-        const __m128i c = _mm_or_si128(_mm_and_si128(inUnit, swapped(A[u])), _mm_andnot_si128(inUnit, swapped(above)));
-        const __m128i t = _mm_sub_epi16(_mm_mullo_epi16(A[u], weight), _mm_add_epi16(c, c));
-        _mm_store_si128(reinterpret_cast<__m128i*>(terms[u]), _mm_srai_epi32(_mm_unpacklo_epi16(t, t), 16));
-        above = A[u];
-      }
+      termsOf(_mm_load_si128(reinterpret_cast<const __m128i*>(lineAt)), &terms[0][0]);
       asm("" : "+m"(terms));
       core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
         Samples cur;
@@ -642,7 +679,7 @@ class VectorRows {
           constexpr SampleRule q = Shape::R.s[s];
           if constexpr (Shape::kept(s)) {
             const int32_t l = int32_t(q.leftInUnit ? cur[q.left] : L[s]);
-            cur[s] = uint32_t(((q.chroma ? 2 : 3) * l + terms[u][Lanes::lane(s)] + 4 * int32_t(symbol)) >> 2) &
+            cur[s] = uint32_t(((q.chroma ? 2 : 3) * l + terms[u][Shape::slot(s)] + 4 * int32_t(symbol)) >> 2) &
                      Shape::kMask;
             at[Shape::slot(s)] = Elem(cur[s]);
           }
@@ -721,12 +758,12 @@ class VectorRows {
     br = r;
 
     // Row state out: L as the chain left it, C from the last unit above.
-    alignas(16) uint16_t out[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), above);
+    alignas(16) uint8_t out[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), before);
     core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
         left[s] = L[s];
-        upLeft[s] = out[swapLane(Shape::R.model, Lanes::lane(s))];
+        upLeft[s] = out[12 + Shape::slot(Shape::R.s[s].left)];
       }
     });
     w = W(dest, ctx);
