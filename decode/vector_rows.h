@@ -403,7 +403,7 @@ class VectorRows {
       // Rows of short codewords read them pair by pair where each unit is
       // rebuilt; rows of longer ones, where pairs often miss the pair
       // table, in runs read ahead several codewords a look-up, as the row
-      // before them suggests (its bits per sample: pump_). Refills go unchecked
+      // before them suggests (its bits per sample: runs_). Refills go unchecked
       // where the span's worst case (16 bits a symbol, and a run's
       // overshoot) stays within the frame's bound.
       const uint64_t symbols = uint64_t(span.end - span.lead) * Shape::N;
@@ -413,14 +413,10 @@ class VectorRows {
         if (unchecked) pairGradientGroups<Pump, true>(span, rowStart, w, ctx, line, br, table, left, upLeft);
         else pairGradientGroups<Pump, false>(span, rowStart, w, ctx, line, br, table, left, upLeft);
       };
-      switch (pump_) {
-        case 0: run.template operator()<0>(); break;
-        case 3: run.template operator()<3>(); break;
-        default: run.template operator()<4>(); break;
-      }
-      // The pump for the next row, from this one's bits per sample.
-      const uint64_t bits = uint64_t(br.bitIndex() - from);
-      pump_ = bits <= 4 * symbols ? 0 : bits <= 6 * symbols ? 3 : 4;
+      if (runs_) run.template operator()<kPump>();
+      else run.template operator()<0>();
+      // The way of the next row, from this one's bits per sample.
+      runs_ = uint64_t(br.bitIndex() - from) > kRunsBitsPerSample * symbols;
       return;
     }
     using namespace vector_detail;
@@ -829,12 +825,14 @@ class VectorRows {
     }
   }
 
-  // Gradient rows of 8-bit pairs: 0 to read each unit's codewords where it
-  // is rebuilt, else the blocks of look-ups of the next run per group
-  // rebuilt. Rows of up to 4 bits per sample go unit by unit (the benchmark's
-  // natural frame takes 3.6), up to 6 with 3 blocks (its noisy frame 5.6,
-  // about 0.6 look-ups per sample), longer ones with 4.
-  mutable int pump_ = 0;
+  // Gradient rows of 8-bit pairs: read in runs after a row of more than
+  // kRunsBitsPerSample bits per sample (the benchmark's natural frame takes
+  // 3.6, its noisy one 5.6), with up to kPump blocks of look-ups of the next
+  // run per group rebuilt (about 0.6 look-ups a sample, 10 a group, in the
+  // noisy frame; blocks past the run's end are skipped).
+  static constexpr uint64_t kRunsBitsPerSample = 4;
+  static constexpr int kPump = 4;
+  mutable bool runs_ = false;
   uint32_t units_;
   uintptr_t base_;
   int lead_ = -1;  // progressive: the lead-in the line buffer is placed for
