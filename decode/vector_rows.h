@@ -8,7 +8,10 @@
 // at a time). Rows of 15 twin units or fewer, raw rows and the first row of a
 // progressive frame stay unit by unit. Entropy decoding stays scalar and in
 // stream order: the residuals of the next group are decoded before the
-// current group is reconstructed, so the two overlap.
+// current group is reconstructed, so the two overlap. Gradient rows of 8-bit
+// pairs have a form of their own (pairGradientGroups): the chain in scalar
+// registers, the codewords read where each unit is rebuilt or in runs read
+// ahead.
 //
 // Where units lie on a row is the destination class's (TwinGeometry): a twin
 // unit is a pixel or a pair, and a pair of a 4:4:4 kind is two kind units
