@@ -477,14 +477,24 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
 }
 
 // A decode routine: the argument check of its route (a twin's own for a
-// twin), then the rows with the row policy V.
-template <int P, class W, class V = NoVectorRows, bool Twin = false>
-int32_t decodeChecked(const RoutineArgs& a) {
+// twin), then rows(pending, name) with the check's warning (or 0) and the
+// name the routine reports under.
+template <int P, bool Twin, class Rows>
+VARNO_INLINE inline int32_t checkedRows(const RoutineArgs& a, Rows&& rows) {
   constexpr Route p = kRoutes[P];
   static_assert(!Twin || p.twin, "the route has no vector twin");
   const int32_t r = checkRoutine(p, Twin, a);
   if (r >= 1 && r <= 15) return r;
-  return decodeRows<p.kind, p.scan, W, V>(a, W::context(a), r, (Twin ? kTwinNames : kRoutineNames)[P].c_str());
+  return rows(r, (Twin ? kTwinNames : kRoutineNames)[P].c_str());
+}
+
+// A routine whose rows run with the row policy V (a twin with groups).
+template <int P, class W, class V = NoVectorRows, bool Twin = false>
+int32_t decodeChecked(const RoutineArgs& a) {
+  constexpr Route p = kRoutes[P];
+  return checkedRows<P, Twin>(a, [&](int32_t pending, const char* name) {
+    return decodeRows<p.kind, p.scan, W, V>(a, W::context(a), pending, name);
+  });
 }
 
 // The rows of route P unit by unit: its scalar routine's, shared by its
@@ -505,11 +515,9 @@ template <int P, class W>
 // the same bytes and read position, under the twin's checks and results).
 template <int P, class W, bool Twin = false>
 int32_t decodeRoutine(const RoutineArgs& a) {
-  constexpr Route p = kRoutes[P];
-  static_assert(!Twin || p.twin, "the route has no vector twin");
-  const int32_t r = checkRoutine(p, Twin, a);
-  if (r >= 1 && r <= 15) return r;
-  return unitRows<P, W>(a, r, (Twin ? kTwinNames : kRoutineNames)[P].c_str(), outputRangeResult(p.kind, Twin));
+  return checkedRows<P, Twin>(a, [&](int32_t pending, const char* name) {
+    return unitRows<P, W>(a, pending, name, outputRangeResult(kRoutes[P].kind, Twin));
+  });
 }
 
 }  // namespace varno

@@ -72,8 +72,8 @@ const MultiTable& multiTable(Kind k, Scan s);
 
 // The look-up chain of one table: blocks of a refill and three look-ups, on
 // a reader and the caller's table of the next class and buffer position.
-// Checked: every refill tests the reader's bound; otherwise the caller has
-// made sure none is needed (BitReader::loadsWithin, 16 bits per symbol).
+// Unchecked: the caller has made sure no refill needs to test the reader's
+// bound (BitReader::loadsWithin(runReadBytes(...))); otherwise each does.
 template <class T, int Classes>
 struct LookUpChain {
   const MultiTable& t;
@@ -91,27 +91,27 @@ struct LookUpChain {
   const uint8_t* classTable(uint32_t c) const { return first + (size_t(c) << kMultiBits); }
   uint32_t classOf(const uint8_t* lb) const { return uint32_t(lb - first) >> kMultiBits; }
 
-  template <bool Checked>
+  template <bool Unchecked>
   [[gnu::always_inline]] void block(BitReader& r, const uint8_t*& lb, T*& out) const {
     // The first look-up indexes the register as it was before the refill,
     // which holds at least 20 bits (each look-up takes at most kMultiBits
     // of the 56 or more a refill leaves; a long codeword leaves the
     // register refilled).
     const uint64_t w0 = r.window64();
-    refill<Checked>(r);
-    look<Checked>(r, lb, out, w0);
-    look<Checked>(r, lb, out, r.window64());
-    look<Checked>(r, lb, out, r.window64());
+    refill<Unchecked>(r);
+    look<Unchecked>(r, lb, out, w0);
+    look<Unchecked>(r, lb, out, r.window64());
+    look<Unchecked>(r, lb, out, r.window64());
   }
 
  private:
-  template <bool Checked>
+  template <bool Unchecked>
   [[gnu::always_inline]] static void refill(BitReader& r) {
-    r.template settle<!Checked>();
+    r.template settle<Unchecked>();
   }
 
   // One look-up; w's top 16 bits are stream bits.
-  template <bool Checked>
+  template <bool Unchecked>
   [[gnu::always_inline]] void look(BitReader& r, const uint8_t*& lb, T*& out, uint64_t w) const {
     const size_t i = size_t(w >> (64 - kMultiBits));
     const uint8_t* l = lb;
@@ -134,7 +134,7 @@ struct LookUpChain {
       r.skip(x >> 8);
       *out++ = T(entry[1] + (x & 255));
       lb = classTable(t.nextOf[c]);
-      refill<Checked>(r);
+      refill<Unchecked>(r);
       return;
     }
     uint32_t s;
@@ -174,6 +174,12 @@ struct LookUpChain {
 // end; the word the last look-up stores reaches kSymbolSlack past it.
 inline constexpr uint32_t kSymbolOvershoot = 8;
 inline constexpr uint32_t kSymbolSlack = kSymbolOvershoot + 4;
+
+// The bytes past the read position that reading `symbols` more (and a
+// run's overshoot) may load: no codeword is longer than 16 bits, and a
+// refill loads 8 bytes. Where BitReader::loadsWithin holds for it, no
+// refill of those symbols needs to test the bound.
+constexpr uint64_t runReadBytes(uint64_t symbols) { return 2 * (symbols + kSymbolOvershoot) + 8; }
 
 // Decodes symbols into the buffer from `out` on, `cls` the class of the
 // position of *out (updated). Exact: up to `end`, which lies at a unit's

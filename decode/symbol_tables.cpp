@@ -24,15 +24,15 @@ uint32_t step(const MultiTable& t, uint32_t sample, uint64_t window) {
 }
 
 // The look-ups of a run: blocks of a refill and three look-ups while more
-// than `keep` symbols are left to `end`. Checked: every refill tests the
-// reader's bound; otherwise the caller has made sure none is needed.
-template <class T, int Classes, bool Checked>
+// than `keep` symbols are left to `end`. Unchecked: no refill tests the
+// reader's bound (the caller has made sure none needs to); otherwise each does.
+template <class T, int Classes, bool Unchecked>
 [[gnu::noinline]] T* lookUps(BitReader& br, const MultiTable& t, T* out, T* end, ptrdiff_t keep, uint32_t& cls) {
   BitReader r = br;
   const LookUpChain<T, Classes> chain(t);
   const uint8_t* lb = chain.classTable(cls);
   T* const stop = end - keep;
-  while (out < stop) chain.template block<Checked>(r, lb, out);
+  while (out < stop) chain.template block<Unchecked>(r, lb, out);
   br = r;
   cls = chain.classOf(lb);
   return out;
@@ -46,11 +46,9 @@ T* decodeSymbols(BitReader& br, const MultiTable& t, T* out, T* end, bool exact,
   constexpr ptrdiff_t kBlockSymbols = sizeof(T) == 1 ? 9 : 3;
   const ptrdiff_t keep = exact ? kBlockSymbols - 1 : 0;
   if (end - out > keep) {
-    // No codeword is longer than 16 bits, and the blocks stop within an
-    // overshoot of the end.
-    const uint64_t most = 2 * uint64_t(end - out + kSymbolOvershoot);
-    out = br.loadsWithin(most + 8) ? lookUps<T, Classes, false>(br, t, out, end, keep, cls)
-                                   : lookUps<T, Classes, true>(br, t, out, end, keep, cls);
+    // The blocks stop within an overshoot of the end.
+    out = br.loadsWithin(runReadBytes(uint64_t(end - out))) ? lookUps<T, Classes, true>(br, t, out, end, keep, cls)
+                                                           : lookUps<T, Classes, false>(br, t, out, end, keep, cls);
   }
   if (exact) {
     while (out != end) {

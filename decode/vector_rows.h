@@ -401,7 +401,7 @@ class VectorRows {
   template <bool Gradient, class Residuals>
   VARNO_INLINE void groups(const VectorSpan& span, uintptr_t rowStart, W& w, const typename W::Context& ctx,
                            Elem* line, Residuals&& residuals, Samples& left, Samples& upLeft,
-                           Samples* seed, BitReader& br, const uint16_t* table) const {
+                           Samples* seed, BitReader& br, const uint16_t* table) {
     if constexpr (Gradient && Lanes::kPairs && sizeof(Elem) == 1) {
       // Rows of short codewords read them pair by pair where each unit is
       // rebuilt; rows of longer ones, where pairs often miss the pair
@@ -410,7 +410,7 @@ class VectorRows {
       // where the span's worst case (16 bits a symbol, and a run's
       // overshoot) stays within the frame's bound.
       const uint64_t symbols = uint64_t(span.end - span.lead) * Shape::N;
-      const bool unchecked = br.loadsWithin(2 * (symbols + kSymbolOvershoot) + 8);
+      const bool unchecked = br.loadsWithin(runReadBytes(symbols));
       const int64_t from = br.bitIndex();
       auto run = [&]<int Pump>() VARNO_INLINE {
         if (unchecked) pairGradientGroups<Pump, true>(span, rowStart, w, ctx, line, br, table, left, upLeft);
@@ -593,13 +593,11 @@ class VectorRows {
     constexpr int U = kGroupUnits;
     static_assert(sizeof(Elem) == 1 && kLineBlocks && kGeo.kindUnitsPerUnit == 1);
 
-    // The row above at the unit before the group, in the lanes of the left
-    // neighbours' fields (the vertical term of a sample whose left neighbour
-    // lies in that unit takes it from the swapped lane).
     // The terms are formed on the group's 16 line bytes as they lie: each
     // slot's C is the byte a fixed distance before it (in this unit or the
     // one before), so C is the row above shifted by that distance, the
-    // bytes before the group taken from the group before it.
+    // bytes before the group taken from the group before it (before the
+    // first group, the unit before it: C of the left neighbours there).
     static_assert(Regs::kLineRegs == 1 && U * Shape::kSlots == 16);
     alignas(16) uint8_t in[16] = {};
     uint32_t L[N] = {};
@@ -741,7 +739,7 @@ class VectorRows {
         const uint8_t* sym = cur;
         for (const uint32_t runEnd = k + runGroups; k < runEnd; ++k) {
           core_detail::forEach<Pump>([&]<int>() VARNO_INLINE {
-            if (out < stop) chain.template block<!Unchecked>(r, lb, out);
+            if (out < stop) chain.template block<Unchecked>(r, lb, out);
           });
           group([&]<int u>(auto&& take) VARNO_INLINE {
             core_detail::forEach<N>([&]<int s>() VARNO_INLINE { take.template operator()<s>(sym[u * N + s]); });
@@ -767,7 +765,6 @@ class VectorRows {
     });
     w = W(dest, ctx);
   }
-
 
   static VARNO_INLINE void toSamples(__m128i v, Samples& out) {
     alignas(16) uint16_t lanes[8];
@@ -835,7 +832,7 @@ class VectorRows {
   // noisy frame; blocks past the run's end are skipped).
   static constexpr uint64_t kRunsBitsPerSample = 4;
   static constexpr int kPump = 4;
-  mutable bool runs_ = false;
+  bool runs_ = false;
   uint32_t units_;
   uintptr_t base_;
   int lead_ = -1;  // progressive: the lead-in the line buffer is placed for
