@@ -90,7 +90,8 @@ class SlotStore {
   template <size_t I>
   static uint32_t field(const std::array<uint32_t, 4>& v) {
     constexpr Field f = L.fields[I];
-    return store_detail::place(v[f.arg], argPrecision(L, P, f.arg), f.top) << f.lsb;
+    constexpr uint8_t precision = argPrecision(L, P, f.arg);
+    return store_detail::place(v[f.arg], precision, f.top) << f.lsb;
   }
 
   void write(const std::array<uint32_t, 4>& v) {

@@ -185,7 +185,8 @@ VARNO_INLINE inline auto unitFrom(const uint32_t (&v)[Shape::N]) {
   forEach<Shape::N>([&]<int s>() VARNO_INLINE {
     if constexpr (Shape::kept(s)) {
       constexpr uint32_t flip = Shape::R.s[s].offsetBinary ? 1u << (Shape::R.bits - 1) : 0;
-      u.*Fields<Unit>::m[Shape::R.s[s].field] = int32_t(v[s] ^ flip);
+      constexpr auto field = Fields<Unit>::m[Shape::R.s[s].field];
+      u.*field = int32_t(v[s] ^ flip);
     }
   });
   return u;
@@ -214,7 +215,8 @@ VARNO_INLINE inline void unitSymbols(BitReader& br, const uint16_t* table, Take&
   constexpr bool kPaired = pairedSet(Shape::kSet);
   constexpr auto half = [](int s) { return Shape::R.s[s].primary ? Shape::kPrimaryHalf : 1 - Shape::kPrimaryHalf; };
   auto single = [&]<int s>(uint64_t window) VARNO_INLINE {
-    const Residual res = decodeWide<half(s)>(wideTable(Shape::kSet, Shape::R.s[s].primary), table, window);
+    constexpr bool primary = Shape::R.s[s].primary;
+    const Residual res = decodeWide<half(s)>(wideTable(Shape::kSet, primary), table, window);
     br.skip(res.length);
     take.template operator()<s>(res.symbol);
   };
@@ -313,18 +315,22 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
 
   const uint16_t* table = codeTable(Shape::kSet);
 
-  // Per-sample helpers over units held as stream-order arrays.
+  // Per-sample helpers over units held as stream-order arrays. A sample's
+  // constants are taken as constexpr locals: without optimisation (the
+  // sanitized build) a call such as Shape::slot(s) would run per sample.
   using Samples = uint32_t[N];
   auto loadLine = [&](uint32_t x, Samples& v) VARNO_INLINE {
     const Elem* e = line + size_t(x) * Shape::kSlots;
     forEach<N>([&]<int s>() VARNO_INLINE {
-      if constexpr (Shape::kept(s)) v[s] = e[Shape::slot(s)];
+      constexpr int k = Shape::slot(s);
+      if constexpr (Shape::kept(s)) v[s] = e[k];
     });
   };
   auto storeLine = [&](uint32_t x, const Samples& v) VARNO_INLINE {
     Elem* e = line + size_t(x) * Shape::kSlots;
     forEach<N>([&]<int s>() VARNO_INLINE {
-      if constexpr (Shape::kept(s)) e[Shape::slot(s)] = Elem(v[s]);
+      constexpr int k = Shape::slot(s);
+      if constexpr (Shape::kept(s)) e[k] = Elem(v[s]);
     });
   };
   auto emit = [&](W& w, const Samples& v) VARNO_INLINE { w.put(unitFrom<Shape>(v)); };
@@ -423,9 +429,10 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
           else return gradientQuarters(l, int32_t(above[s]), cc);
         }});
         forEach<N>([&]<int s>() VARNO_INLINE {
+          constexpr int from = Shape::R.s[s].left;
           if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
-            left[s] = cur[Shape::R.s[s].left];
-            upLeft[s] = above[Shape::R.s[s].left];
+            left[s] = cur[from];
+            upLeft[s] = above[from];
           }
         });
         storeLine(x, cur);
@@ -439,14 +446,18 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       // Left-only rows: progressive row 0 and every interlaced coded row,
       // the first unit predicted from the row start.
       const bool seeded = kSeeded && r > 0;
-      forEach<N>([&]<int s>() VARNO_INLINE { left[s] = seeded ? seed[s] : Shape::start(s); });
+      forEach<N>([&]<int s>() VARNO_INLINE {
+        constexpr uint32_t start = Shape::start(s);
+        left[s] = seeded ? seed[s] : start;
+      });
       auto unit = [&](uint32_t x) VARNO_INLINE {
         codedUnit(cur, Plain{[&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
           constexpr SampleRule q = Shape::R.s[s];
           return int32_t(q.leftInUnit ? c[q.left] : left[s]);
         }});
         forEach<N>([&]<int s>() VARNO_INLINE {
-          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) left[s] = cur[Shape::R.s[s].left];
+          constexpr int from = Shape::R.s[s].left;
+          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) left[s] = cur[from];
         });
         if constexpr (kProgressive) storeLine(x, cur);
         emit(w, cur);

@@ -8,13 +8,17 @@
 #     (ROUTINE_LIST), hidden C names with the library's own prefix, are too.
 cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 if(KIND STREQUAL "shared")
-  set(nm_args -D --defined-only)
+  execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE syms RESULTS_VARIABLE rc)
 else()
-  set(nm_args -g --defined-only --demangle)
+  # Weak symbols are dropped before demangling: a sanitized archive has
+  # about a hundred thousand, too many to read here.
+  execute_process(COMMAND nm -g --defined-only ${LIB}
+                  COMMAND grep -Ev "^[0-9a-fA-F]+ [WwVvu] "
+                  COMMAND c++filt
+                  OUTPUT_VARIABLE syms RESULTS_VARIABLE rc)
 endif()
-execute_process(COMMAND nm ${nm_args} ${LIB} OUTPUT_VARIABLE syms RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIB}")
+if(NOT rc MATCHES "^0(;[01])?(;0)?$")
+  message(FATAL_ERROR "nm failed on ${LIB} (${rc})")
 endif()
 file(GLOB_RECURSE headers ${HEADER_DIR}/*.h)
 set(text "")
