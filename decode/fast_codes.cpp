@@ -89,15 +89,17 @@ alignas(64) constexpr std::array<uint8_t, kWideTableCount * kWideEntries> kWideL
 alignas(64) constexpr std::array<uint16_t, kWideTableCount * kWideEntries> kWideSymbols =
     fieldOf<uint16_t>(kWideEntriesAll, [](uint32_t e) { return e >> 6; });
 
-alignas(64) constexpr std::array<uint8_t, kPairTableCount * kPairEntries> kPairLengths =
-    fieldOf<uint8_t>(kPairEntriesAll, [](uint32_t e) { return e & 63; });
-
-alignas(64) constexpr std::array<uint16_t, 2 * kPairTableCount * kPairEntries> kPairSymbols = [] {
-  std::array<uint16_t, 2 * kPairTableCount * kPairEntries> all{};
-  for (size_t k = 0; k < kPairEntriesAll.size(); ++k) {
-    all[2 * k] = uint16_t((kPairEntriesAll[k] >> 8) & 255);
-    all[2 * k + 1] = uint16_t(kPairEntriesAll[k] >> 16);
-  }
+// Per table its lengths, then its symbols (kPairTableBytes).
+alignas(64) constexpr std::array<uint8_t, kPairTableCount * kPairTableBytes> kPairTables = [] {
+  std::array<uint8_t, kPairTableCount * kPairTableBytes> all{};
+  for (size_t t = 0; t < size_t(kPairTableCount); ++t)
+    for (size_t i = 0; i < kPairEntries; ++i) {
+      const uint32_t e = kPairEntriesAll[t * kPairEntries + i];
+      uint8_t* table = all.data() + t * kPairTableBytes;
+      table[i] = uint8_t(e & 63);
+      table[kPairEntries + 2 * i] = uint8_t(e >> 8);
+      table[kPairEntries + 2 * i + 1] = uint8_t(e >> 16);
+    }
   return all;
 }();
 

@@ -10,7 +10,7 @@
 //   for a longer one; symbols = its symbol.
 // Pair tables, one per (code set, first code, second code) that some kind's
 // units take in a row, for the 8-bit sets: indexed by the next kPairBits
-// bits, in two arrays;
+// bits, in two arrays, one after the other;
 //   length = the two codewords' total length when both lie within those
 //   bits, 0 otherwise; symbols = first symbol, second symbol (0 where the
 //   length is 0).
@@ -100,8 +100,10 @@ inline constexpr int kWideTableCount = 2 * kCodeSetCount;
 
 [[gnu::visibility("hidden")]] extern const std::array<uint8_t, kWideTableCount * kWideEntries> kWideLengths;
 [[gnu::visibility("hidden")]] extern const std::array<uint16_t, kWideTableCount * kWideEntries> kWideSymbols;
-[[gnu::visibility("hidden")]] extern const std::array<uint8_t, kPairTableCount * kPairEntries> kPairLengths;
-[[gnu::visibility("hidden")]] extern const std::array<uint16_t, 2 * kPairTableCount * kPairEntries> kPairSymbols;
+// A pair table's bytes: its lengths, then its symbols, so that one base
+// register reaches both.
+inline constexpr size_t kPairTableBytes = 3 * kPairEntries;
+[[gnu::visibility("hidden")]] extern const std::array<uint8_t, kPairTableCount * kPairTableBytes> kPairTables;
 
 struct WideTable {
   const uint8_t* lengths;
@@ -119,9 +121,9 @@ template <class T>
   asm("" : "+r"(p));
   return p;
 }
-inline const uint8_t* pairLengths(int index) { return kPairLengths.data() + size_t(index) * kPairEntries; }
-// The symbols of pair entry i at [2i] and [2i + 1].
-inline const uint16_t* pairSymbols(int index) { return kPairSymbols.data() + 2 * size_t(index) * kPairEntries; }
+inline const uint8_t* pairLengths(int index) { return kPairTables.data() + size_t(index) * kPairTableBytes; }
+// The symbols of pair entry i at [2i] and [2i + 1]: pairLengths(index) + kPairEntries.
+inline const uint8_t* pairSymbols(int index) { return pairLengths(index) + kPairEntries; }
 
 // One codeword from the top of a window whose top 16 bits are stream bits:
 // one read of the wide table, or the two-level step of half `Half` of the

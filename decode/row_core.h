@@ -229,9 +229,10 @@ VARNO_INLINE inline void unitSymbols(BitReader& br, const uint16_t* table, Take&
       constexpr int index = pairTableIndex({Shape::kSet, Shape::R.s[s].primary, Shape::R.s[s + 1].primary});
       static_assert(index >= 0, "every pair of a paired set has its table");
       const size_t i = size_t(window >> (64 - kPairBits));
-      const uint32_t length = inRegister(pairLengths(index))[i];
+      const uint8_t* const pair = inRegister(pairLengths(index));
+      const uint32_t length = pair[i];
       if (length != 0) [[likely]] {
-        const uint16_t* symbols = pairSymbols(index) + 2 * i;
+        const uint8_t* symbols = pair + kPairEntries + 2 * i;  // pairSymbols(index), from the same base
         br.skip(length);
         take.template operator()<s>(symbols[0]);
         take.template operator()<s + 1>(symbols[1]);

@@ -660,6 +660,13 @@ class VectorRows {
     Regs g;
     g.prev = _mm_setzero_si128();  // no writer of pairs reads it
     BitReader r = br;  // a local reader: its state stays in registers
+    const Elem* const firstLine = lineAt;
+    // A group from its line bytes, through the group writer.
+    auto storeGroup = [&](const Elem* at, uint8_t* to) VARNO_INLINE {
+      for (int i = 0; i < Regs::kLineRegs; ++i) g.line[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(at) + i);
+      loadAbove(at, g.unit);  // the units' lanes, from the same load
+      G::store(to, g, ctx);
+    };
 
     // One group: its vertical terms, then the chain, each unit's symbols
     // handed over by unitSymbols(u, take) as take<s>(symbol).
@@ -685,11 +692,11 @@ class VectorRows {
           if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) L[s] = cur[Shape::R.s[s].left];
         });
       });
-      // A load just after the stores it reads: it waits for them, but
-      // nothing later in the chain waits for it.
-      for (int i = 0; i < Regs::kLineRegs; ++i) g.line[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(lineAt) + i);
-      loadAbove(lineAt, g.unit);  // the units' lanes, from the same load
-      G::store(dest, g, ctx);
+      // The group before this one goes out now, a whole group after its
+      // bytes were stored. Loaded right after its own 16 byte stores, a
+      // group would wait for all of them to leave the store buffer (no
+      // store forwards to a wider load), and the loop would stall on it.
+      if (lineAt != firstLine) storeGroup(lineAt - U * Shape::kSlots, dest - kGeo.groupBytes);
       dest += kGeo.groupBytes;
       lineAt += U * Shape::kSlots;
     };
@@ -753,6 +760,7 @@ class VectorRows {
       }
     }
     br = r;
+    storeGroup(lineAt - U * Shape::kSlots, dest - kGeo.groupBytes);  // the last group
 
     // Row state out: L as the chain left it, C from the last unit above.
     alignas(16) uint8_t out[16];
