@@ -626,7 +626,12 @@ class VectorRows {
       return constant(m);
     }();
     const __m128i zero = _mm_setzero_si128();
-    auto termsOf = [&](__m128i a, int32_t* terms) VARNO_INLINE {
+    // Slot k of a unit takes lane kSlotSample[k] of its 16-bit symbols.
+    constexpr int kToSlots = kSlotSample[0] | kSlotSample[1] << 2 | kSlotSample[2] << 4 | kSlotSample[3] << 6;
+    // The terms of the group whose line bytes are a; with the group's
+    // symbols (16 in stream order) 4 x each residual is added too, so the
+    // chain reads no symbol.
+    auto termsOf = [&](__m128i a, int32_t* terms, const uint8_t* symbols = nullptr) VARNO_INLINE {
       __m128i c = zero;
       core_detail::forEach<8>([&]<int D>() VARNO_INLINE {
         constexpr std::array<int8_t, 16> kMask = [] {
@@ -642,10 +647,20 @@ class VectorRows {
           c = _mm_or_si128(c, _mm_and_si128(shifted, m));
         }
       });
-      const __m128i lo = _mm_sub_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), weight),
-                                       _mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 1));
-      const __m128i hi = _mm_sub_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), weight),
-                                       _mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 1));
+      __m128i lo = _mm_sub_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), weight),
+                                 _mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 1));
+      __m128i hi = _mm_sub_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), weight),
+                                 _mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 1));
+      if (symbols) {
+        // A unit's four symbols are a 64-bit half of 16-bit lanes: put in slot order.
+        static_assert(N == 4 && Shape::kKept == 4);
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(symbols));
+        auto slots = [&](__m128i v) VARNO_INLINE {
+          return _mm_slli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kToSlots), kToSlots), 2);
+        };
+        lo = _mm_add_epi16(lo, slots(_mm_unpacklo_epi8(r, zero)));
+        hi = _mm_add_epi16(hi, slots(_mm_unpackhi_epi8(r, zero)));
+      }
       __m128i* t = reinterpret_cast<__m128i*>(terms);
       _mm_store_si128(t, _mm_srai_epi32(_mm_unpacklo_epi16(lo, lo), 16));
       _mm_store_si128(t + 1, _mm_srai_epi32(_mm_unpackhi_epi16(lo, lo), 16));
@@ -670,11 +685,11 @@ class VectorRows {
 
     // One group: its vertical terms, then the chain, each unit's symbols
     // handed over by unitSymbols(u, take) as take<s>(symbol).
-    auto group = [&](auto&& unitSymbols) VARNO_INLINE {
+    auto group = [&](auto&& unitSymbols, const uint8_t* folded = nullptr) VARNO_INLINE {
       // 32-bit terms in memory, by line byte: the chain adds each straight
       // from there.
       alignas(16) int32_t terms[U][4];
-      termsOf(_mm_load_si128(reinterpret_cast<const __m128i*>(lineAt)), &terms[0][0]);
+      termsOf(_mm_load_si128(reinterpret_cast<const __m128i*>(lineAt)), &terms[0][0], folded);
       asm("" : "+m"(terms));
       core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
         Samples cur;
@@ -748,9 +763,10 @@ class VectorRows {
           core_detail::forEach<Pump>([&]<int>() VARNO_INLINE {
             if (out < stop) chain.template block<Unchecked>(r, lb, out);
           });
+          // The residuals are in the terms.
           group([&]<int u>(auto&& take) VARNO_INLINE {
-            core_detail::forEach<N>([&]<int s>() VARNO_INLINE { take.template operator()<s>(sym[u * N + s]); });
-          });
+            core_detail::forEach<N>([&]<int s>() VARNO_INLINE { take.template operator()<s>(0); });
+          }, sym);
           sym += U * N;
         }
         cls = chain.classOf(lb);
