@@ -63,6 +63,15 @@ class BitReader {
     bits_ <<= k;
     count_ -= k;
   }
+  // A look-up chain's skip (decode/symbol_stream.h): takes e & 63 bits and
+  // piles e's top bits up in the count above its low six, which untag()
+  // clears, one instruction fewer a look-up. Until untag(), only skip(),
+  // skipTagged() and window64() may be used.
+  [[gnu::always_inline]] void skipTagged(uint32_t e) {
+    bits_ <<= (e & 63);
+    count_ -= e;
+  }
+  [[gnu::always_inline]] void untag() { count_ &= 63; }
   // Refills to 56..63 bits held; loads are bounded by `end`, not by the data.
   // Unchecked: the caller has made sure (loadsWithin) that this load starts
   // at or before the last one allowed.

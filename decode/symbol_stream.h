@@ -77,20 +77,24 @@ const MultiTable& multiTable(Kind k, Scan s);
 template <class T, int Classes>
 struct LookUpChain {
   const MultiTable& t;
-  const uint8_t* first;
+  // Class 1's table (class 0's lies just before it): the one base the
+  // look-ups keep.
   const uint8_t* second;
   // The symbol word of the entry at address a is at symbols + 4 * a.
   uintptr_t symbols;
 
   explicit LookUpChain(const MultiTable& table)
       : t(table),
-        first(table.lengths),
         second(table.lengths + kMultiEntries),
         symbols(reinterpret_cast<uintptr_t>(table.symbols) - 4 * reinterpret_cast<uintptr_t>(table.lengths)) {}
 
-  const uint8_t* classTable(uint32_t c) const { return first + (size_t(c) << kMultiBits); }
-  uint32_t classOf(const uint8_t* lb) const { return uint32_t(lb - first) >> kMultiBits; }
+  const uint8_t* first() const { return second - kMultiEntries; }
+  const uint8_t* classTable(uint32_t c) const { return first() + (size_t(c) << kMultiBits); }
+  uint32_t classOf(const uint8_t* lb) const { return uint32_t(lb - first()) >> kMultiBits; }
 
+  // The look-ups skip tagged (BitReader::skipTagged): a block leaves the
+  // reader so, the next block's refill clears it, and whoever takes the
+  // reader after the chain calls untag().
   template <bool Unchecked>
   [[gnu::always_inline]] void block(BitReader& r, const uint8_t*& lb, T*& out) const {
     // The first look-up indexes the register as it was before the refill,
@@ -107,6 +111,7 @@ struct LookUpChain {
  private:
   template <bool Unchecked>
   [[gnu::always_inline]] static void refill(BitReader& r) {
+    r.untag();
     r.template settle<Unchecked>();
   }
 
@@ -139,7 +144,7 @@ struct LookUpChain {
     }
     uint32_t s;
     std::memcpy(&s, reinterpret_cast<const void*>(symbols + 4 * reinterpret_cast<uintptr_t>(l + i)), 4);
-    r.skip(e & 63);
+    r.skipTagged(e);
     if constexpr (sizeof(T) == 1) {
       std::memcpy(out, &s, 4);
       out += s >> 24;
@@ -150,7 +155,7 @@ struct LookUpChain {
     } else if constexpr (Classes == 2) {
       // The class by a flag test and a conditional move: a shorter step of
       // the chain than the general form's shift and add.
-      const uint8_t* next = first;
+      const uint8_t* next = first();
 #if defined(__x86_64__)
       asm("test $64, %b[e]\n\tcmovnz %[second], %[next]"
           : [next] "+r"(next)

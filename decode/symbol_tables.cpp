@@ -33,6 +33,7 @@ template <class T, int Classes, bool Unchecked>
   const uint8_t* lb = chain.classTable(cls);
   T* const stop = end - keep;
   while (out < stop) chain.template block<Unchecked>(r, lb, out);
+  r.untag();
   br = r;
   cls = chain.classOf(lb);
   return out;
@@ -42,6 +43,7 @@ template <class T, int Classes, bool Unchecked>
 
 template <class T, int Classes>
 T* decodeSymbols(BitReader& br, const MultiTable& t, T* out, T* end, bool exact, uint32_t& cls) {
+  br.untag();  // the caller's pumped look-ups may leave it tagged
   // A block writes at most 3 symbols (one per look-up for 16-bit symbols).
   constexpr ptrdiff_t kBlockSymbols = sizeof(T) == 1 ? 9 : 3;
   const ptrdiff_t keep = exact ? kBlockSymbols - 1 : 0;

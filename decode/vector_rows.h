@@ -775,6 +775,7 @@ class VectorRows {
         runGroups = nextGroups;
       }
     }
+    r.untag();  // the pumped look-ups leave it tagged
     br = r;
     storeGroup(lineAt - U * Shape::kSlots, dest - kGeo.groupBytes);  // the last group
 
