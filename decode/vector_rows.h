@@ -582,8 +582,8 @@ class VectorRows {
   // less the left neighbour's part, 3A - 2C for luma and 4A - 2C for chroma.
   // The chain then adds 3L (luma) or 2L (chroma) and 4 x the residual and
   // stores each sample into the line buffer, from which the group's
-  // registers are loaded (8-bit kinds; 10-bit pairs keep the lane form
-  // above, whose chain is the codewords' look-ups either way).
+  // registers are loaded a group later (8-bit kinds; 10-bit pairs keep the
+  // lane form above, whose chain is the codewords' look-ups either way).
   template <int Pump, bool Unchecked>
   [[gnu::noinline]] void pairGradientGroups(const VectorSpan& span, uintptr_t rowStart, W& w,
                                        const typename W::Context& ctx, Elem* line, BitReader& br,
@@ -697,14 +697,15 @@ class VectorRows {
         unitSymbols.template operator()<u>([&]<int s>(uint32_t symbol) VARNO_INLINE {
           constexpr SampleRule q = Shape::R.s[s];
           if constexpr (Shape::kept(s)) {
+            constexpr int k = Shape::slot(s);  // a constant also without optimisation
             const int32_t l = int32_t(q.leftInUnit ? cur[q.left] : L[s]);
-            cur[s] = uint32_t(((q.chroma ? 2 : 3) * l + terms[u][Shape::slot(s)] + 4 * int32_t(symbol)) >> 2) &
-                     Shape::kMask;
-            at[Shape::slot(s)] = Elem(cur[s]);
+            cur[s] = uint32_t(((q.chroma ? 2 : 3) * l + terms[u][k] + 4 * int32_t(symbol)) >> 2) & Shape::kMask;
+            at[k] = Elem(cur[s]);
           }
         });
         core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
-          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) L[s] = cur[Shape::R.s[s].left];
+          constexpr int from = Shape::R.s[s].left;
+          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) L[s] = cur[from];
         });
       });
       // The group before this one goes out now, a whole group after its
