@@ -48,8 +48,10 @@
 //                                      the codewords itself (unitSymbols).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -62,6 +64,7 @@
 #include "decode/routine.h"
 #include "decode/sizes.h"
 #include "decode/stream_rules.h"
+#include "decode/symbol_stream.h"
 #include "varno/decode.h"
 
 namespace varno {
@@ -141,6 +144,8 @@ constexpr std::array<int8_t, 6> lineOrderOf() {
 
 template <Kind K, Scan S, bool KeepAlpha, std::array<int8_t, 6> LineOrder = std::array<int8_t, 6>{0, 1, 2, 3, 4, 5}>
 struct RowShape {
+  static constexpr Kind kKind = K;
+  static constexpr Scan kScan = S;
   static constexpr StreamRules R = streamRules(K);
   static constexpr int N = R.samples;
   static constexpr bool kProgressive = S == Scan::Progressive;
@@ -252,6 +257,136 @@ VARNO_INLINE inline void unitSymbols(BitReader& br, const uint16_t* table, Take&
   });
 }
 
+template <class Shape>
+using SamplesOf = uint32_t[Shape::N];
+
+// The kept samples of unit x from and into the line buffer. A sample's
+// constants are taken as constexpr locals: without optimisation (the
+// sanitized build) a call such as Shape::slot(s) would run per sample.
+template <class Shape>
+VARNO_INLINE inline void loadLine(const typename Shape::Elem* line, uint32_t x, SamplesOf<Shape>& v) {
+  const auto* e = line + size_t(x) * Shape::kSlots;
+  forEach<Shape::N>([&]<int s>() VARNO_INLINE {
+    constexpr int k = Shape::slot(s);
+    if constexpr (Shape::kept(s)) v[s] = e[k];
+  });
+}
+template <class Shape>
+VARNO_INLINE inline void storeLine(typename Shape::Elem* line, uint32_t x, const SamplesOf<Shape>& v) {
+  auto* e = line + size_t(x) * Shape::kSlots;
+  forEach<Shape::N>([&]<int s>() VARNO_INLINE {
+    constexpr int k = Shape::slot(s);
+    if constexpr (Shape::kept(s)) e[k] = typename Shape::Elem(v[s]);
+  });
+}
+
+// One coded unit: symbols(take) hands each codeword's symbol to
+// take<s>(symbol), in stream order; each sample is reconstructed as
+// prediction plus residual (with the RGB chain) mod 2^n as soon as it comes.
+// pred<s>(cur) gives the prediction of sample s from the samples so far, or
+// with Pred::kQuarters its quarter sum (see gradientQuarters).
+template <class Shape, class Pred, class Symbols>
+VARNO_INLINE inline void codedUnit(SamplesOf<Shape>& cur, const Pred& pred, Symbols&& symbols) {
+  constexpr bool kPredict = !std::is_same_v<Pred, ResidualsOnly>;
+  uint32_t acc = 0;
+  symbols([&]<int s>(uint32_t symbol) VARNO_INLINE {
+    if constexpr (Shape::kept(s)) {
+      uint32_t r = symbol;
+      if constexpr (Shape::R.s[s].chain) {
+        acc += r;
+        r = acc;
+      }
+      if constexpr (!kPredict) cur[s] = r;
+      else if constexpr (Pred::kQuarters)
+        cur[s] = uint32_t((pred.template operator()<s>(cur) + 4 * int32_t(r)) >> 2) & Shape::kMask;
+      else cur[s] = uint32_t(pred.template operator()<s>(cur) + int32_t(r)) & Shape::kMask;
+    }
+  });
+}
+
+// Unit x of a gradient row, its symbols from symbols(take) (see codedUnit):
+// predicted from the row above (the line buffer, which it then takes) and
+// from left and upLeft, the L and C of the samples whose left neighbour lies
+// in the previous unit, which it moves on; handed to the writer.
+template <class Shape, class W, class Symbols>
+VARNO_INLINE inline void gradientUnit(typename Shape::Elem* line, uint32_t x, W& w, SamplesOf<Shape>& cur,
+                                      SamplesOf<Shape>& above, SamplesOf<Shape>& left, SamplesOf<Shape>& upLeft,
+                                      Symbols&& symbols) {
+  loadLine<Shape>(line, x, above);
+  codedUnit<Shape>(cur, Quarters{[&]<int s>(const SamplesOf<Shape>& c) VARNO_INLINE -> int32_t {
+    constexpr SampleRule q = Shape::R.s[s];
+    const int32_t l = int32_t(q.leftInUnit ? c[q.left] : left[s]);
+    const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : upLeft[s]);
+    if constexpr (q.chroma) return chromaQuarters(l, int32_t(above[s]), cc);
+    else return gradientQuarters(l, int32_t(above[s]), cc);
+  }}, symbols);
+  forEach<Shape::N>([&]<int s>() VARNO_INLINE {
+    constexpr int from = Shape::R.s[s].left;
+    if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
+      left[s] = cur[from];
+      upLeft[s] = above[from];
+    }
+  });
+  storeLine<Shape>(line, x, cur);
+  w.put(unitFrom<Shape>(cur));
+}
+
+// Where the scalar routines read gradient rows in runs: 8-bit 4:2:2
+// progressive, the most used kind (other kinds keep one form of their rows,
+// for the compile time of their hundreds of routines).
+template <class Shape>
+constexpr bool kScalarRuns = Shape::kKind == Kind::YCbCr8bv422 && Shape::kProgressive;
+// Units per run.
+inline constexpr uint32_t kRunUnits = 64;
+
+// A gradient row of long codewords (see kRunsBitsPerSample), in runs: the
+// symbols of a run first, by the several-codewords look-ups, then its units
+// rebuilt from them. A run stops after a whole look-up, a few symbols into
+// the next run, which takes them over; the row's last run stops exactly
+// after its last codeword. A function of its own, so its loop and the unit
+// loop of the other rows each keep their values in registers.
+template <class Shape, class W>
+[[gnu::noinline]] BitReader gradientRunsRow(BitReader br, typename Shape::Elem* line, uint8_t* rowStart,
+                                            const typename W::Context& ctx, uint32_t units) {
+  constexpr int N = Shape::N;
+  static_assert(sizeof(typename Shape::Elem) == 1, "runs of 8-bit symbols");
+  const MultiTable& t = multiTable(Shape::kKind, Shape::kScan);
+  W w(rowStart, ctx);
+  SamplesOf<Shape> cur{}, above{}, left{}, upLeft{};
+  // In unit 0 L = C = A, so both predictors give A.
+  loadLine<Shape>(line, 0, above);
+  forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
+  alignas(16) uint8_t buf[kRunUnits * N + kSymbolSlack];
+  uint8_t* got = buf;
+  uint32_t cls = t.classOf[0];
+  for (uint32_t x = 0; x < units;) {
+    const uint32_t n = std::min(kRunUnits, units - x);
+    // A run's overshoot must stay within the row: this run stops exactly
+    // unless at least two units follow it (kSymbolOvershoot <= 2 * N).
+    const bool exact = units - x - n < 2;
+    uint8_t* const end = buf + n * N;
+    got = decodeSymbols<uint8_t, patternClasses(Shape::kKind)>(br, t, got, end, exact, cls);
+    const uint8_t* sym = buf;
+    for (const uint32_t stop = x + n; x < stop; ++x, sym += N)
+      gradientUnit<Shape>(line, x, w, cur, above, left, upLeft, [&](auto&& take) VARNO_INLINE {
+        forEach<N>([&]<int s>() VARNO_INLINE { take.template operator()<s>(sym[s]); });
+      });
+    // What it read past its end opens the next run. Only a run of kRunUnits
+    // reads past it, so the copy never overlaps.
+    const size_t over = size_t(got - end);
+    if (!exact) std::memcpy(buf, end, kSymbolOvershoot);
+    got = buf + over;
+  }
+  w.finish();
+  return br;
+}
+
+// Gradient rows are read in runs after a row of more than this many bits
+// per sample (the benchmark's natural frame takes 3.6, its noisy one 5.6):
+// below it, look-ups of one or two codewords where each unit is rebuilt are
+// quicker.
+inline constexpr uint64_t kRunsBitsPerSample = 4;
+
 }  // namespace core_detail
 
 // Decodes `height` rows after the argument check passed with `pending` (0 or
@@ -316,47 +451,12 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
 
   const uint16_t* table = codeTable(Shape::kSet);
 
-  // Per-sample helpers over units held as stream-order arrays. A sample's
-  // constants are taken as constexpr locals: without optimisation (the
-  // sanitized build) a call such as Shape::slot(s) would run per sample.
-  using Samples = uint32_t[N];
-  auto loadLine = [&](uint32_t x, Samples& v) VARNO_INLINE {
-    const Elem* e = line + size_t(x) * Shape::kSlots;
-    forEach<N>([&]<int s>() VARNO_INLINE {
-      constexpr int k = Shape::slot(s);
-      if constexpr (Shape::kept(s)) v[s] = e[k];
-    });
-  };
-  auto storeLine = [&](uint32_t x, const Samples& v) VARNO_INLINE {
-    Elem* e = line + size_t(x) * Shape::kSlots;
-    forEach<N>([&]<int s>() VARNO_INLINE {
-      constexpr int k = Shape::slot(s);
-      if constexpr (Shape::kept(s)) e[k] = Elem(v[s]);
-    });
-  };
+  using Samples = SamplesOf<Shape>;
+  auto loadLine = [&](uint32_t x, Samples& v) VARNO_INLINE { core_detail::loadLine<Shape>(line, x, v); };
+  auto storeLine = [&](uint32_t x, const Samples& v) VARNO_INLINE { core_detail::storeLine<Shape>(line, x, v); };
   auto emit = [&](W& w, const Samples& v) VARNO_INLINE { w.put(unitFrom<Shape>(v)); };
-  // One coded unit: each sample's codeword (unitSymbols), reconstructed as
-  // prediction plus residual (with the RGB chain) mod 2^n as soon as it is
-  // read. pred<s>(cur) gives the prediction of sample s from the samples so
-  // far, or with Pred::kQuarters its quarter sum (see gradientQuarters).
-  auto codedUnit = [&](Samples& cur, auto&& pred) VARNO_INLINE {
-    using Pred = std::remove_cvref_t<decltype(pred)>;
-    constexpr bool kPredict = !std::is_same_v<Pred, ResidualsOnly>;
-    uint32_t acc = 0;
-    unitSymbols<Shape>(br, table, [&]<int s>(uint32_t symbol) VARNO_INLINE {
-      if constexpr (Shape::kept(s)) {
-        uint32_t r = symbol;
-        if constexpr (Shape::R.s[s].chain) {
-          acc += r;
-          r = acc;
-        }
-        if constexpr (!kPredict) cur[s] = r;
-        else if constexpr (Pred::kQuarters)
-          cur[s] = uint32_t((pred.template operator()<s>(cur) + 4 * int32_t(r)) >> 2) & kMask;
-        else cur[s] = uint32_t(pred.template operator()<s>(cur) + int32_t(r)) & kMask;
-      }
-    });
-  };
+  // The symbols of one coded unit, from the reader (see unitSymbols).
+  auto readUnit = [&](auto&& take) VARNO_INLINE { unitSymbols<Shape>(br, table, take); };
   auto rawUnit = [&](Samples& cur) VARNO_INLINE {
     constexpr int groups = rawGroups(Shape::R);
     constexpr int per = N / groups;
@@ -401,75 +501,74 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   };
   // The residuals of one coded unit, for a vector policy: the symbols, and
   // in the RGB chain their running sums, not reduced mod 2^n.
-  [[maybe_unused]] auto residuals = [&](Samples& v) VARNO_INLINE { codedUnit(v, ResidualsOnly{}); };
+  [[maybe_unused]] auto residuals = [&](Samples& v) VARNO_INLINE {
+    codedUnit<Shape>(v, ResidualsOnly{}, readUnit);
+  };
 
+  // Scalar routines that read gradient rows in runs choose for each row from
+  // the bits per sample of the row before (a vector twin reads its groups'
+  // codewords itself).
+  constexpr bool kRuns = kScalarRuns<Shape> && !V::kEnabled;
+  [[maybe_unused]] bool runs = false;
   for (uint32_t r = 0; r < rows; ++r) {
+    [[maybe_unused]] const int64_t rowFrom = br.bitIndex();
     const bool raw = br.peek(1);
     br.consume(1);
-    W w(reinterpret_cast<uint8_t*>(row), ctx);
-    // left[s], upLeft[s]: L and C of a sample whose left neighbour lies in
-    // the previous unit.
-    Samples cur{}, above{}, left{}, upLeft{};
-    if (raw) {
-      units_(cur, [&](uint32_t x) VARNO_INLINE {
-        rawUnit(cur);
-        if constexpr (kProgressive) storeLine(x, cur);
-        emit(w, cur);
-      });
-    } else if (kProgressive && r > 0) {
-      // Gradient rows. In unit 0 L = C = A, so both predictors give A.
-      loadLine(0, above);
-      forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
-      auto unit = [&](uint32_t x) VARNO_INLINE {
-        loadLine(x, above);
-        codedUnit(cur, Quarters{[&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
-          constexpr SampleRule q = Shape::R.s[s];
-          const int32_t l = int32_t(q.leftInUnit ? c[q.left] : left[s]);
-          const int32_t cc = int32_t(q.leftInUnit ? above[q.left] : upLeft[s]);
-          if constexpr (q.chroma) return chromaQuarters(l, int32_t(above[s]), cc);
-          else return gradientQuarters(l, int32_t(above[s]), cc);
-        }});
-        forEach<N>([&]<int s>() VARNO_INLINE {
-          constexpr int from = Shape::R.s[s].left;
-          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
-            left[s] = cur[from];
-            upLeft[s] = above[from];
-          }
-        });
-        storeLine(x, cur);
-        emit(w, cur);
-      };
-      codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
-        if constexpr (V::kEnabled)
-          vec.template groups<true>(span, row, w, ctx, line, residuals, left, upLeft, nullptr, br, table);
-      }, r);
+    if (kRuns && runs && !raw && r > 0) {
+      // A gradient row of long codewords. The reader goes there and back by
+      // value: its address never taken, it stays in registers here.
+      if constexpr (kRuns) br = gradientRunsRow<Shape, W>(br, line, reinterpret_cast<uint8_t*>(row), ctx, units);
     } else {
-      // Left-only rows: progressive row 0 and every interlaced coded row,
-      // the first unit predicted from the row start.
-      const bool seeded = kSeeded && r > 0;
-      forEach<N>([&]<int s>() VARNO_INLINE {
-        constexpr uint32_t start = Shape::start(s);
-        left[s] = seeded ? seed[s] : start;
-      });
-      auto unit = [&](uint32_t x) VARNO_INLINE {
-        codedUnit(cur, Plain{[&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
-          constexpr SampleRule q = Shape::R.s[s];
-          return int32_t(q.leftInUnit ? c[q.left] : left[s]);
-        }});
-        forEach<N>([&]<int s>() VARNO_INLINE {
-          constexpr int from = Shape::R.s[s].left;
-          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) left[s] = cur[from];
+      W w(reinterpret_cast<uint8_t*>(row), ctx);
+      // left[s], upLeft[s]: L and C of a sample whose left neighbour lies in
+      // the previous unit.
+      Samples cur{}, above{}, left{}, upLeft{};
+      if (raw) {
+        units_(cur, [&](uint32_t x) VARNO_INLINE {
+          rawUnit(cur);
+          if constexpr (kProgressive) storeLine(x, cur);
+          emit(w, cur);
         });
-        if constexpr (kProgressive) storeLine(x, cur);
-        emit(w, cur);
-      };
-      codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
-        if constexpr (V::kEnabled)
-          vec.template groups<false>(span, row, w, ctx, line, residuals, left, upLeft,
-                                     kSeeded && span.lead == 0 ? &seed : nullptr, br, table);
-      }, r);
+      } else if (kProgressive && r > 0) {
+        // Gradient rows. In unit 0 L = C = A, so both predictors give A.
+        loadLine(0, above);
+        forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
+        auto unit = [&](uint32_t x) VARNO_INLINE {
+          gradientUnit<Shape>(line, x, w, cur, above, left, upLeft, readUnit);
+        };
+        codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
+          if constexpr (V::kEnabled)
+            vec.template groups<true>(span, row, w, ctx, line, residuals, left, upLeft, nullptr, br, table);
+        }, r);
+      } else {
+        // Left-only rows: progressive row 0 and every interlaced coded row,
+        // the first unit predicted from the row start.
+        const bool seeded = kSeeded && r > 0;
+        forEach<N>([&]<int s>() VARNO_INLINE {
+          constexpr uint32_t start = Shape::start(s);
+          left[s] = seeded ? seed[s] : start;
+        });
+        auto unit = [&](uint32_t x) VARNO_INLINE {
+          codedUnit<Shape>(cur, Plain{[&]<int s>(const Samples& c) VARNO_INLINE -> int32_t {
+            constexpr SampleRule q = Shape::R.s[s];
+            return int32_t(q.leftInUnit ? c[q.left] : left[s]);
+          }}, readUnit);
+          forEach<N>([&]<int s>() VARNO_INLINE {
+            constexpr int from = Shape::R.s[s].left;
+            if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) left[s] = cur[from];
+          });
+          if constexpr (kProgressive) storeLine(x, cur);
+          emit(w, cur);
+        };
+        codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
+          if constexpr (V::kEnabled)
+            vec.template groups<false>(span, row, w, ctx, line, residuals, left, upLeft,
+                                       kSeeded && span.lead == 0 ? &seed : nullptr, br, table);
+        }, r);
+      }
+      w.finish();
     }
-    w.finish();
+    if constexpr (kRuns) runs = uint64_t(br.bitIndex() - rowFrom) > kRunsBitsPerSample * units * N;
 
     // End-of-row checks, in the order 2, 4 (3 came before the rows).
     int32_t fail = 0;

@@ -852,11 +852,10 @@ class VectorRows {
   }
 
   // Gradient rows of 8-bit pairs: read in runs after a row of more than
-  // kRunsBitsPerSample bits per sample (the benchmark's natural frame takes
-  // 3.6, its noisy one 5.6), with up to kPump blocks of look-ups of the next
-  // run per group rebuilt (about 0.6 look-ups a sample, 10 a group, in the
-  // noisy frame; blocks past the run's end are skipped).
-  static constexpr uint64_t kRunsBitsPerSample = 4;
+  // kRunsBitsPerSample bits per sample, with up to kPump blocks of look-ups
+  // of the next run per group rebuilt (about 0.6 look-ups a sample, 10 a
+  // group, in the noisy frame; blocks past the run's end are skipped).
+  static constexpr uint64_t kRunsBitsPerSample = core_detail::kRunsBitsPerSample;
   static constexpr int kPump = 4;
   bool runs_ = false;
   uint32_t units_;

@@ -114,5 +114,25 @@ TEST(YCbCr8bv422To2vuy, BothEntriesTakeEveryHeaderForm) {
       }
 }
 
+// Rows of long codewords (random samples) are read ahead in runs of 64
+// pairs: widths where a run ends one, two or a few pairs before the row
+// does, so the symbols read past a run carry over or the run stops exactly.
+TEST(YCbCr8bv422To2vuy, RowsOfLongCodewordsEndExactlyAtEveryRunBoundary) {
+  std::mt19937 rng(11);
+  for (int width : {129, 130, 131, 132, 133, 134, 256, 258, 262})
+    for (bool familyEntry : {false, true}) {
+      const FrameSamples pic = test::randomSamples(kKind, width, 4, rng);
+      test::FrameLayout layout;
+      layout.scan = Scan::Progressive;
+      const EncodedFrame f = test::encodeFrame(pic, layout);
+      Call c{Scan::Progressive, width, 4};
+      c.familyEntry = familyEntry;
+      const Result r = decode(f, c);
+      ASSERT_EQ(r.result, 0) << width;
+      EXPECT_EQ(r.rows, as2vuy(pic)) << width;
+      EXPECT_EQ(uint64_t(r.wordOffset) * 32 + r.bitOffset, f.bitsEnd) << width;
+    }
+}
+
 }  // namespace
 }  // namespace varno
