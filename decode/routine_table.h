@@ -26,31 +26,39 @@ constexpr bool twinGroupsOn(const Route& r) {
     case Family::RGB10:
       // Without alpha, the groups into 32, 'F10k' and 'F210' measured 1-3%
       // slower than unit by unit (the rows wait on the code look-ups either
-      // way); into 'b64a', and with alpha, they are not slower.
-      return r.kind == Kind::RGBA10bf || r.d().code == kVarnoPixelb64a;
+      // way); into 'b64a', and with alpha, they are not slower, except in
+      // interlaced rows into 'b64a' (4-7% slower).
+      if (r.d().code == kVarnoPixelb64a) return r.progressive();
+      return r.kind == Kind::RGBA10bf;
     case Family::YCbCr8_444:
       // Kind v without alpha into 'v408' masks each group's alpha byte before
-      // the fill and is no faster than its scalar routine: unit by unit. Into
-      // the pair destinations only the interlaced kinds without alpha are
-      // faster in groups; the progressive twins and those skipping alpha
-      // codewords are not.
+      // the fill and is no faster than its scalar routine, nor is kind v
+      // with alpha in interlaced rows: unit by unit. Into the pair
+      // destinations only the interlaced kinds without alpha are faster in
+      // groups; the progressive twins and those skipping alpha codewords are
+      // not.
       if (r.d().code == kVarnoPixel2vuy || r.d().code == kVarnoPixelyuvs || r.d().code == kVarnoPixelUYVY)
         return !r.progressive() && !r.k().alpha;
-      return r.d().code == kVarnoPixelr408 || (r.d().code == kVarnoPixelv408 && r.kind == Kind::YCbCrA8bv4444);
+      return r.d().code == kVarnoPixelr408 ||
+             (r.d().code == kVarnoPixelv408 && r.kind == Kind::YCbCrA8bv4444 && r.progressive());
     case Family::YCbCr10_444: {
       // The groups into '2vuy', 'yuvs' and 'UYVY' leave their scalar
       // routines' bytes but measure up to 3% slower (both are bound by the
       // serial code-table look-ups); those twins go unit by unit.
+      // With alpha, the groups into 'v410', and in interlaced rows into
+      // 'v408', measured 4-8% slower: unit by unit too.
       const uint32_t code = r.d().code;
+      if (r.k().alpha && (code == kVarnoPixelv410 || (code == kVarnoPixelv408 && !r.progressive()))) return false;
       return code != kVarnoPixel2vuy && code != kVarnoPixelyuvs && code != kVarnoPixelUYVY;
     }
     case Family::YCbCr8v422:
       // Progressive rows of pairs into '2vuy', 'yuvs' and 'UYVY' gain from
       // groups whose chain stays scalar (1.07-1.11x their scalar routines on
-      // the natural frame, a fifth fewer instructions). The family's other
+      // the natural frame, a fifth fewer instructions). The family's
       // interlaced twins' groups leave their scalar routines' bytes but are
-      // not faster than them yet; those twins go unit by unit.
-      return r.kind == Kind::YCbCr8bv422 && (r.d().code == kVarnoPixel2vuy || r.progressive());
+      // not faster than them (into '2vuy' 0.98-1.00x); those twins go unit
+      // by unit.
+      return r.kind == Kind::YCbCr8bv422 && r.progressive();
     case Family::YCbCr8w422: return false;
     case Family::YCbCr10_422:
       // Its rows are bound by the serial code look-ups (one per sample),
