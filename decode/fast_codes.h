@@ -116,12 +116,19 @@ inline WideTable wideTable(CodeSetId set, bool primary) {
 
 // A table's base pointer kept in a register of its own at the read, so the
 // compiler does not fold the table's offset into the load's displacement.
-// Volatile, so it is formed where it is read rather than hoisted out of the
-// loop and spilled: a lea is cheaper than a reload, and the register is
-// free in between (the scalar unit loop: 4% fewer instructions).
+// Here: formed where it is read rather than hoisted out of the loop and
+// spilled, where a lea is cheaper than a reload and the register is wanted
+// in between (the scalar unit loop: 4% fewer instructions; in a twin's
+// group loop the compiler reloads it instead, which is slower).
 template <class T>
 [[gnu::always_inline]] inline const T* inRegister(const T* p) {
-  asm volatile("" : "+r"(p));
+  asm("" : "+r"(p));
+  return p;
+}
+template <bool Here, class T>
+[[gnu::always_inline]] inline const T* inRegister(const T* p) {
+  if constexpr (Here) asm volatile("" : "+r"(p));
+  else asm("" : "+r"(p));
   return p;
 }
 inline const uint8_t* pairLengths(int index) { return kPairTables.data() + size_t(index) * kPairTableBytes; }

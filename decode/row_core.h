@@ -212,9 +212,10 @@ namespace core_detail {
 // at most 12, a single codeword 16 (two between refills), and the rare
 // pair decoded codeword by codeword (at most 32 bits, from the 32 or more
 // that the refill and at most two resolved pairs leave) refills after
-// itself. Unchecked: the caller has made sure every refill of the unit
+// itself. BaseHere: the pair table's base formed at each read (inRegister).
+// Unchecked: the caller has made sure every refill of the unit
 // loads within the frame's bound (BitReader::loadsWithin).
-template <class Shape, bool Unchecked = false, class Take>
+template <class Shape, bool Unchecked = false, bool BaseHere = false, class Take>
 VARNO_INLINE inline void unitSymbols(BitReader& br, const uint16_t* table, Take&& take) {
   constexpr int N = Shape::N;
   constexpr bool kPaired = pairedSet(Shape::kSet);
@@ -234,7 +235,7 @@ VARNO_INLINE inline void unitSymbols(BitReader& br, const uint16_t* table, Take&
       constexpr int index = pairTableIndex({Shape::kSet, Shape::R.s[s].primary, Shape::R.s[s + 1].primary});
       static_assert(index >= 0, "every pair of a paired set has its table");
       const size_t i = size_t(window >> (64 - kPairBits));
-      const uint8_t* const pair = inRegister(pairLengths(index));
+      const uint8_t* const pair = inRegister<BaseHere>(pairLengths(index));
       const uint32_t length = pair[i];
       if (length != 0) [[likely]] {
         const uint8_t* symbols = pair + kPairEntries + 2 * i;  // pairSymbols(index), from the same base
@@ -455,8 +456,9 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   auto loadLine = [&](uint32_t x, Samples& v) VARNO_INLINE { core_detail::loadLine<Shape>(line, x, v); };
   auto storeLine = [&](uint32_t x, const Samples& v) VARNO_INLINE { core_detail::storeLine<Shape>(line, x, v); };
   auto emit = [&](W& w, const Samples& v) VARNO_INLINE { w.put(unitFrom<Shape>(v)); };
-  // The symbols of one coded unit, from the reader (see unitSymbols).
-  auto readUnit = [&](auto&& take) VARNO_INLINE { unitSymbols<Shape>(br, table, take); };
+  // The symbols of one coded unit, from the reader (see unitSymbols); the
+  // pair tables' base formed at each read in the scalar unit loop only.
+  auto readUnit = [&](auto&& take) VARNO_INLINE { unitSymbols<Shape, false, !V::kEnabled>(br, table, take); };
   auto rawUnit = [&](Samples& cur) VARNO_INLINE {
     constexpr int groups = rawGroups(Shape::R);
     constexpr int per = N / groups;
