@@ -351,6 +351,7 @@ template <class Shape, class W>
                                             const typename W::Context& ctx, uint32_t units) {
   constexpr int N = Shape::N;
   static_assert(sizeof(typename Shape::Elem) == 1, "runs of 8-bit symbols");
+  static_assert(kSymbolOvershoot <= 2 * N, "a run's overshoot stays within the two units after it");
   const MultiTable& t = multiTable(Shape::kKind, Shape::kScan);
   W w(rowStart, ctx);
   SamplesOf<Shape> cur{}, above{}, left{}, upLeft{};
@@ -516,9 +517,12 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     [[maybe_unused]] const int64_t rowFrom = br.bitIndex();
     const bool raw = br.peek(1);
     br.consume(1);
-    if (kRuns && runs && !raw && r > 0) {
-      // A gradient row of long codewords. The reader goes there and back by
-      // value: its address never taken, it stays in registers here.
+    // Gradient rows of long codewords, and those whose worst case (16 bits
+    // a codeword) might load past the frame's bound, go in runs (whose
+    // look-ups test the bound where they must): the unit loop of the others
+    // then refills unchecked. The reader goes there and back by value: its
+    // address never taken, it stays in registers here.
+    if (kRuns && !raw && r > 0 && (runs || !br.loadsWithin(runReadBytes(uint64_t(units) * N)))) {
       if constexpr (kRuns) br = gradientRunsRow<Shape, W>(br, line, reinterpret_cast<uint8_t*>(row), ctx, units);
     } else {
       W w(reinterpret_cast<uint8_t*>(row), ctx);
@@ -538,10 +542,20 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
         auto unit = [&](uint32_t x) VARNO_INLINE {
           gradientUnit<Shape>(line, x, w, cur, above, left, upLeft, readUnit);
         };
-        codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
-          if constexpr (V::kEnabled)
-            vec.template groups<true>(span, row, w, ctx, line, residuals, left, upLeft, nullptr, br, table);
-        }, r);
+        if constexpr (kRuns) {
+          // Its worst case loads within the frame's bound (rows that may
+          // not went to the runs): the refills need not test it.
+          units_(cur, [&](uint32_t x) VARNO_INLINE {
+            gradientUnit<Shape>(line, x, w, cur, above, left, upLeft, [&](auto&& take) VARNO_INLINE {
+              unitSymbols<Shape, true, true>(br, table, take);
+            });
+          });
+        } else {
+          codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
+            if constexpr (V::kEnabled)
+              vec.template groups<true>(span, row, w, ctx, line, residuals, left, upLeft, nullptr, br, table);
+          }, r);
+        }
       } else {
         // Left-only rows: progressive row 0 and every interlaced coded row,
         // the first unit predicted from the row start.
