@@ -120,12 +120,7 @@ inline WideTable wideTable(CodeSetId set, bool primary) {
 // spilled, where a lea is cheaper than a reload and the register is wanted
 // in between (the scalar unit loop: 4% fewer instructions; in a twin's
 // group loop the compiler reloads it instead, which is slower).
-template <class T>
-[[gnu::always_inline]] inline const T* inRegister(const T* p) {
-  asm("" : "+r"(p));
-  return p;
-}
-template <bool Here, class T>
+template <bool Here = false, class T>
 [[gnu::always_inline]] inline const T* inRegister(const T* p) {
   if constexpr (Here) asm volatile("" : "+r"(p));
   else asm("" : "+r"(p));

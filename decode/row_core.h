@@ -305,6 +305,15 @@ VARNO_INLINE inline void codedUnit(SamplesOf<Shape>& cur, const Pred& pred, Symb
   });
 }
 
+// The start of a gradient row: in unit 0 L = C = A, so both predictors
+// give A.
+template <class Shape>
+VARNO_INLINE inline void startGradientRow(const typename Shape::Elem* line, SamplesOf<Shape>& above,
+                                          SamplesOf<Shape>& left, SamplesOf<Shape>& upLeft) {
+  loadLine<Shape>(line, 0, above);
+  forEach<Shape::N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
+}
+
 // Unit x of a gradient row, its symbols from symbols(take) (see codedUnit):
 // predicted from the row above (the line buffer, which it then takes) and
 // from left and upLeft, the L and C of the samples whose left neighbour lies
@@ -355,9 +364,7 @@ template <class Shape, class W>
   const MultiTable& t = multiTable(Shape::kKind, Shape::kScan);
   W w(rowStart, ctx);
   SamplesOf<Shape> cur{}, above{}, left{}, upLeft{};
-  // In unit 0 L = C = A, so both predictors give A.
-  loadLine<Shape>(line, 0, above);
-  forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
+  startGradientRow<Shape>(line, above, left, upLeft);
   alignas(16) uint8_t buf[kRunUnits * N + kSymbolSlack];
   uint8_t* got = buf;
   uint32_t cls = t.classOf[0];
@@ -454,7 +461,6 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   const uint16_t* table = codeTable(Shape::kSet);
 
   using Samples = SamplesOf<Shape>;
-  auto loadLine = [&](uint32_t x, Samples& v) VARNO_INLINE { core_detail::loadLine<Shape>(line, x, v); };
   auto storeLine = [&](uint32_t x, const Samples& v) VARNO_INLINE { core_detail::storeLine<Shape>(line, x, v); };
   auto emit = [&](W& w, const Samples& v) VARNO_INLINE { w.put(unitFrom<Shape>(v)); };
   // The symbols of one coded unit, from the reader (see unitSymbols); the
@@ -536,9 +542,8 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
           emit(w, cur);
         });
       } else if (kProgressive && r > 0) {
-        // Gradient rows. In unit 0 L = C = A, so both predictors give A.
-        loadLine(0, above);
-        forEach<N>([&]<int s>() VARNO_INLINE { left[s] = upLeft[s] = above[s]; });
+        // Gradient rows.
+        startGradientRow<Shape>(line, above, left, upLeft);
         auto unit = [&](uint32_t x) VARNO_INLINE {
           gradientUnit<Shape>(line, x, w, cur, above, left, upLeft, readUnit);
         };

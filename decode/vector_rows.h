@@ -419,7 +419,7 @@ class VectorRows {
       if (runs_) run.template operator()<kPump>();
       else run.template operator()<0>();
       // The way of the next row, from this one's bits per sample.
-      runs_ = uint64_t(br.bitIndex() - from) > kRunsBitsPerSample * symbols;
+      runs_ = uint64_t(br.bitIndex() - from) > core_detail::kRunsBitsPerSample * symbols;
       return;
     }
     using namespace vector_detail;
@@ -852,10 +852,10 @@ class VectorRows {
   }
 
   // Gradient rows of 8-bit pairs: read in runs after a row of more than
-  // kRunsBitsPerSample bits per sample, with up to kPump blocks of look-ups
-  // of the next run per group rebuilt (about 0.6 look-ups a sample, 10 a
-  // group, in the noisy frame; blocks past the run's end are skipped).
-  static constexpr uint64_t kRunsBitsPerSample = core_detail::kRunsBitsPerSample;
+  // core_detail::kRunsBitsPerSample bits per sample, with up to kPump blocks
+  // of look-ups of the next run per group rebuilt (about 0.6 look-ups a
+  // sample, 10 a group, in the noisy frame; blocks past the run's end are
+  // skipped).
   static constexpr int kPump = 4;
   bool runs_ = false;
   uint32_t units_;
