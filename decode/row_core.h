@@ -33,7 +33,7 @@
 //   VectorSpan span(uintptr_t rowStart, uint32_t r);   the units [lead, end)
 //                                      it produces in row r (coded rows only;
 //                                      end 0: the whole row unit by unit)
-//   groups<Gradient>(span, rowStart, w, ctx, line, residuals, left, upLeft, seed, br, table)
+//   groups<Gradient>(span, rowStart, w, ctx, line, residuals, left, upLeft, seed, br)
 //                                      produces those units: residuals(v)
 //                                      decodes one unit's residuals (the RGB
 //                                      chain's sums not reduced), left and
@@ -43,9 +43,8 @@
 //                                      unit 0, and w is left at unit `end`
 //                                      (a writer of pixel pairs resumed after
 //                                      the pixel before it: w.resume(unit));
-//                                      br and table are the reader and the
-//                                      code table, for a policy that reads
-//                                      the codewords itself (unitSymbols).
+//                                      br is the reader, for a policy that
+//                                      reads the codewords itself.
 #pragma once
 
 #include <algorithm>
@@ -558,7 +557,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
         } else {
           codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
             if constexpr (V::kEnabled)
-              vec.template groups<true>(span, row, w, ctx, line, residuals, left, upLeft, nullptr, br, table);
+              vec.template groups<true>(span, row, w, ctx, line, residuals, left, upLeft, nullptr, br);
           }, r);
         }
       } else {
@@ -584,7 +583,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
         codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
           if constexpr (V::kEnabled)
             vec.template groups<false>(span, row, w, ctx, line, residuals, left, upLeft,
-                                       kSeeded && span.lead == 0 ? &seed : nullptr, br, table);
+                                       kSeeded && span.lead == 0 ? &seed : nullptr, br);
         }, r);
       }
       w.finish();

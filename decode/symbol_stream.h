@@ -129,7 +129,7 @@ struct LookUpChain {
 #else
     e = l[i];
 #endif
-    if (e == 0) [[unlikely]] {
+    if (__builtin_expect(e == 0, 0)) {
       // A first codeword longer than the index: alone, by the set's
       // two-level table (its first level only names the sub-table), then a
       // refill.

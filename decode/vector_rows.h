@@ -10,8 +10,7 @@
 // stream order: the residuals of the next group are decoded before the
 // current group is reconstructed, so the two overlap. Gradient rows of 8-bit
 // pairs have a form of their own (pairGradientGroups): the chain in scalar
-// registers, the codewords read where each unit is rebuilt or in runs read
-// ahead.
+// registers, the codewords read ahead in runs, several a look-up.
 //
 // Where units lie on a row is the destination class's (TwinGeometry): a twin
 // unit is a pixel or a pair, and a pair of a 4:4:4 kind is two kind units
@@ -401,25 +400,29 @@ class VectorRows {
   template <bool Gradient, class Residuals>
   VARNO_INLINE void groups(const VectorSpan& span, uintptr_t rowStart, W& w, const typename W::Context& ctx,
                            Elem* line, Residuals&& residuals, Samples& left, Samples& upLeft,
-                           Samples* seed, BitReader& br, const uint16_t* table) {
+                           Samples* seed, BitReader& br) {
     if constexpr (Gradient && Lanes::kPairs && sizeof(Elem) == 1) {
-      // Rows of short codewords read them pair by pair where each unit is
-      // rebuilt; rows of longer ones, where pairs often miss the pair
-      // table, in runs read ahead several codewords a look-up, as the row
-      // before them suggests (its bits per sample: runs_). Refills go unchecked
-      // where the span's worst case (16 bits a symbol, and a run's
-      // overshoot) stays within the frame's bound.
+      // Read in runs, several codewords a look-up, the next run while this
+      // one is rebuilt, pump_ blocks of look-ups a group, as the row before
+      // suggests. Refills go unchecked where the span's worst case (16 bits
+      // a symbol, and a run's overshoot) stays within the frame's bound;
+      // the few rows near it take one pump, for compile time.
       const uint64_t symbols = uint64_t(span.end - span.lead) * Shape::N;
-      const bool unchecked = br.loadsWithin(runReadBytes(symbols));
-      const int64_t from = br.bitIndex();
-      auto run = [&]<int Pump>() VARNO_INLINE {
-        if (unchecked) pairGradientGroups<Pump, true>(span, rowStart, w, ctx, line, br, table, left, upLeft);
-        else pairGradientGroups<Pump, false>(span, rowStart, w, ctx, line, br, table, left, upLeft);
+      auto run = [&]<int Pump, bool Unchecked>() VARNO_INLINE {
+        return pairGradientGroups<Pump, Unchecked>(span, rowStart, w, ctx, line, br, left, upLeft);
       };
-      if (runs_) run.template operator()<kPump>();
-      else run.template operator()<0>();
-      // The way of the next row, from this one's bits per sample.
-      runs_ = uint64_t(br.bitIndex() - from) > core_detail::kRunsBitsPerSample * symbols;
+      Pumped n;
+      if (!br.loadsWithin(runReadBytes(symbols))) n = run.template operator()<kMaxPump, false>();
+      else if (pump_ == 2) n = run.template operator()<2, true>();
+      else if (pump_ == 3) n = run.template operator()<3, true>();
+      else n = run.template operator()<4, true>();
+      static_assert(kMaxPump == 4);
+      // The blocks a group needs, from this row's symbols per block (at
+      // most 9: never fewer than 2 blocks a group of 16).
+      if (n.blocks >= kPumpSample) {
+        const uint64_t need = (2 * uint64_t(kGroupUnits) * Shape::N * n.blocks + n.symbols) / (2 * n.symbols);
+        pump_ = int(std::clamp<uint64_t>(need, 2, kMaxPump));
+      }
       return;
     }
     using namespace vector_detail;
@@ -576,44 +579,77 @@ class VectorRows {
   }
 
  private:
-  // Gradient rows of pairs. Their chain (Y'0 -> Y'1 -> the next Y'0) runs
-  // longer in lanes than in scalar registers, so only the vertical terms of
-  // the prediction are formed in lanes, a group at a time: 4 x prediction
-  // less the left neighbour's part, 3A - 2C for luma and 4A - 2C for chroma.
-  // The chain then adds 3L (luma) or 2L (chroma) and 4 x the residual and
-  // stores each sample into the line buffer, from which the group's
-  // registers are loaded a group later (8-bit kinds; 10-bit pairs keep the
-  // lane form above, whose chain is the codewords' look-ups either way).
+  // Gradient rows of 8-bit pairs. Their chain (Y'0 -> Y'1 -> the next Y'0)
+  // runs longer in lanes than in scalar registers, so only the vertical
+  // terms of the prediction are formed in lanes, a group at a time, with the
+  // residuals: 4 x prediction less the left neighbour's part (3A - 2C luma,
+  // 4A - 2C chroma) plus 4 x the residual. The chain then adds 3L (luma) or
+  // 2L (chroma) and stores each sample into the line buffer, from which the
+  // group is loaded for its destination a group later. The residuals are
+  // read in runs of up to kRunGroups groups, several codewords a look-up
+  // (decode/symbol_stream.h), the next run while this one is rebuilt: Pump
+  // blocks of look-ups a group, the serial look-ups beside the serial chain.
+  // (10-bit pairs keep the lane form above, whose chain is the codewords'
+  // look-ups either way.)
+  struct Pumped {
+    uint32_t blocks = 0, symbols = 0;  // the pumped blocks, and the symbols they read
+  };
   template <int Pump, bool Unchecked>
-  [[gnu::noinline]] void pairGradientGroups(const VectorSpan& span, uintptr_t rowStart, W& w,
-                                       const typename W::Context& ctx, Elem* line, BitReader& br,
-                                       const uint16_t* table, Samples& left, Samples& upLeft) const {
+  [[gnu::noinline]] Pumped pairGradientGroups(const VectorSpan& span, uintptr_t rowStart, W& w,
+                                              const typename W::Context& ctx, Elem* line, BitReader& br,
+                                              Samples& left, Samples& upLeft) const {
     using namespace vector_detail;
     constexpr int N = Shape::N;
     constexpr int U = kGroupUnits;
     static_assert(sizeof(Elem) == 1 && kLineBlocks && kGeo.kindUnitsPerUnit == 1);
+    static_assert(N == 4 && Shape::kKept == 4 && Regs::kLineRegs == 1 && U * Shape::kSlots == 16);
+
+    // Per unit the terms are 16-bit words in the order: the chroma of the
+    // lower slot, the other chroma, the luma whose left neighbour lies in
+    // the unit before, the other luma; with a bias of 1024 (4 x 256, gone
+    // after the shift and the mask) that keeps every word positive. So both
+    // chroma samples step in one 32-bit register, Cb | Cr << 16, the mask
+    // keeping each lane's byte, and are stored as one word over their slots.
+    struct PairOrder {
+      int cA = -1, cB = -1, yA = -1, yB = -1;
+    };
+    static constexpr PairOrder kOrder = [] {
+      PairOrder o;
+      for (int s = 0; s < N; ++s) {
+        const SampleRule q = Shape::R.s[s];
+        if (q.chroma) (o.cA < 0 ? o.cA : o.cB) = s;
+        else (q.leftInUnit ? o.yB : o.yA) = s;
+      }
+      if (Shape::slot(o.cA) > Shape::slot(o.cB)) std::swap(o.cA, o.cB);
+      return o;
+    }();
+    static_assert(Shape::slot(kOrder.cB) == Shape::slot(kOrder.cA) + 2, "the chroma slots a byte apart");
+    static_assert(Shape::R.s[kOrder.cA].left == kOrder.cA && Shape::R.s[kOrder.cB].left == kOrder.cB &&
+                  Shape::R.s[kOrder.yA].left == kOrder.yB && Shape::R.s[kOrder.yB].left == kOrder.yA &&
+                  !Shape::R.s[kOrder.cA].leftInUnit && !Shape::R.s[kOrder.cB].leftInUnit &&
+                  !Shape::R.s[kOrder.yA].leftInUnit && Shape::R.s[kOrder.yB].leftInUnit);
+    // shufflelo/hi immediates into that order, from slot order and from
+    // stream order.
+    constexpr int kFromSlots = Shape::slot(kOrder.cA) | Shape::slot(kOrder.cB) << 2 |
+                               Shape::slot(kOrder.yA) << 4 | Shape::slot(kOrder.yB) << 6;
+    constexpr int kFromStream = kOrder.cA | kOrder.cB << 2 | kOrder.yA << 4 | kOrder.yB << 6;
 
     // The terms are formed on the group's 16 line bytes as they lie: each
     // slot's C is the byte a fixed distance before it (in this unit or the
     // one before), so C is the row above shifted by that distance, the
     // bytes before the group taken from the group before it (before the
     // first group, the unit before it: C of the left neighbours there).
-    static_assert(Regs::kLineRegs == 1 && U * Shape::kSlots == 16);
     alignas(16) uint8_t in[16] = {};
-    uint32_t L[N] = {};
     core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
-      if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
-        in[12 + Shape::slot(Shape::R.s[s].left)] = uint8_t(upLeft[s]);
-        L[s] = left[s];
-      }
+      if constexpr (!Shape::R.s[s].leftInUnit) in[12 + Shape::slot(Shape::R.s[s].left)] = uint8_t(upLeft[s]);
     });
     __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(in));
+    uint32_t cc = left[kOrder.cA] | left[kOrder.cB] << 16, yp = left[kOrder.yA];
     // Per slot: its sample, the distance back to its C, and 4 x prediction's
     // weight of A (3 luma, 4 chroma).
     static constexpr auto kSlotSample = [] {
       std::array<int, 4> m{};
-      for (int s = 0; s < N; ++s)
-        if (Shape::kept(s)) m[Shape::slot(s)] = s;
+      for (int s = 0; s < N; ++s) m[Shape::slot(s)] = s;
       return m;
     }();
     static constexpr auto distance = [](int k) {
@@ -626,12 +662,10 @@ class VectorRows {
       return constant(m);
     }();
     const __m128i zero = _mm_setzero_si128();
-    // Slot k of a unit takes lane kSlotSample[k] of its 16-bit symbols.
-    constexpr int kToSlots = kSlotSample[0] | kSlotSample[1] << 2 | kSlotSample[2] << 4 | kSlotSample[3] << 6;
-    // The terms of the group whose line bytes are a; with the group's
-    // symbols (16 in stream order) 4 x each residual is added too, so the
-    // chain reads no symbol.
-    auto termsOf = [&](__m128i a, int32_t* terms, const uint8_t* symbols = nullptr) VARNO_INLINE {
+    const __m128i ones = _mm_set1_epi8(1);
+    // The terms of the group whose line bytes are a, with its 16 symbols
+    // (stream order).
+    auto termsOf = [&](__m128i a, const uint8_t* symbols, uint16_t* terms) VARNO_INLINE {
       __m128i c = zero;
       core_detail::forEach<8>([&]<int D>() VARNO_INLINE {
         constexpr std::array<int8_t, 16> kMask = [] {
@@ -647,25 +681,22 @@ class VectorRows {
           c = _mm_or_si128(c, _mm_and_si128(shifted, m));
         }
       });
-      __m128i lo = _mm_sub_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), weight),
-                                 _mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 1));
-      __m128i hi = _mm_sub_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), weight),
-                                 _mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 1));
-      if (symbols) {
-        // A unit's four symbols are a 64-bit half of 16-bit lanes: put in slot order.
-        static_assert(N == 4 && Shape::kKept == 4);
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(symbols));
-        auto slots = [&](__m128i v) VARNO_INLINE {
-          return _mm_slli_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kToSlots), kToSlots), 2);
-        };
-        lo = _mm_add_epi16(lo, slots(_mm_unpacklo_epi8(r, zero)));
-        hi = _mm_add_epi16(hi, slots(_mm_unpackhi_epi8(r, zero)));
-      }
-      __m128i* t = reinterpret_cast<__m128i*>(terms);
-      _mm_store_si128(t, _mm_srai_epi32(_mm_unpacklo_epi16(lo, lo), 16));
-      _mm_store_si128(t + 1, _mm_srai_epi32(_mm_unpackhi_epi16(lo, lo), 16));
-      _mm_store_si128(t + 2, _mm_srai_epi32(_mm_unpacklo_epi16(hi, hi), 16));
-      _mm_store_si128(t + 3, _mm_srai_epi32(_mm_unpackhi_epi16(hi, hi), 16));
+      auto fromSlots = [](__m128i v) VARNO_INLINE {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kFromSlots), kFromSlots);
+      };
+      auto fromStream = [](__m128i v) VARNO_INLINE {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kFromStream), kFromStream);
+      };
+      // The residuals with a 1 above each: 4 x (r + 256) adds the bias.
+      const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(symbols));
+      const __m128i lo = _mm_add_epi16(fromSlots(_mm_sub_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), weight),
+                                                               _mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 1))),
+                                       fromStream(_mm_slli_epi16(_mm_unpacklo_epi8(r, ones), 2)));
+      const __m128i hi = _mm_add_epi16(fromSlots(_mm_sub_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), weight),
+                                                               _mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 1))),
+                                       fromStream(_mm_slli_epi16(_mm_unpackhi_epi8(r, ones), 2)));
+      _mm_store_si128(reinterpret_cast<__m128i*>(terms), lo);
+      _mm_store_si128(reinterpret_cast<__m128i*>(terms) + 1, hi);
       before = a;
     };
 
@@ -678,118 +709,107 @@ class VectorRows {
     const Elem* const firstLine = lineAt;
     // A group from its line bytes, through the group writer.
     auto storeGroup = [&](const Elem* at, uint8_t* to) VARNO_INLINE {
-      for (int i = 0; i < Regs::kLineRegs; ++i) g.line[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(at) + i);
+      g.line[0] = _mm_load_si128(reinterpret_cast<const __m128i*>(at));
       loadAbove(at, g.unit);  // the units' lanes, from the same load
       G::store(to, g, ctx);
     };
 
-    // One group: its vertical terms, then the chain, each unit's symbols
-    // handed over by unitSymbols(u, take) as take<s>(symbol).
-    auto group = [&](auto&& unitSymbols, const uint8_t* folded = nullptr) VARNO_INLINE {
-      // 32-bit terms in memory, by line byte: the chain adds each straight
-      // from there.
-      alignas(16) int32_t terms[U][4];
-      termsOf(_mm_load_si128(reinterpret_cast<const __m128i*>(lineAt)), &terms[0][0], folded);
-      asm("" : "+m"(terms));
+    // One group: its terms, then the chain.
+    auto group = [&](const uint8_t* symbols) VARNO_INLINE {
+      alignas(16) uint16_t t[U * 4];
+      termsOf(_mm_load_si128(reinterpret_cast<const __m128i*>(lineAt)), symbols, t);
       core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
-        Samples cur;
+        uint32_t cw;
+        std::memcpy(&cw, t + 4 * u, 4);
+        cc = ((cw + 2 * cc) >> 2) & 0x00ff00ffu;
+        const uint32_t y0 = ((3 * yp + t[4 * u + 2]) >> 2) & 255;
+        const uint32_t y1 = ((3 * y0 + t[4 * u + 3]) >> 2) & 255;
         Elem* at = lineAt + u * Shape::kSlots;
-        unitSymbols.template operator()<u>([&]<int s>(uint32_t symbol) VARNO_INLINE {
-          constexpr SampleRule q = Shape::R.s[s];
-          if constexpr (Shape::kept(s)) {
-            constexpr int k = Shape::slot(s);  // a constant also without optimisation
-            const int32_t l = int32_t(q.leftInUnit ? cur[q.left] : L[s]);
-            cur[s] = uint32_t(((q.chroma ? 2 : 3) * l + terms[u][k] + 4 * int32_t(symbol)) >> 2) & Shape::kMask;
-            at[k] = Elem(cur[s]);
-          }
-        });
-        core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
-          constexpr int from = Shape::R.s[s].left;
-          if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) L[s] = cur[from];
-        });
+        const uint32_t chroma = cc << (8 * Shape::slot(kOrder.cA));
+        std::memcpy(at, &chroma, 4);  // the luma slots are written over its zeros
+        at[Shape::slot(kOrder.yA)] = Elem(y0);
+        at[Shape::slot(kOrder.yB)] = Elem(y1);
+        yp = y1;
       });
       // The group before this one goes out now, a whole group after its
-      // bytes were stored. Loaded right after its own 16 byte stores, a
-      // group would wait for all of them to leave the store buffer (no
-      // store forwards to a wider load), and the loop would stall on it.
+      // bytes were stored. Loaded right after its own byte stores, a group
+      // would wait for all of them to leave the store buffer (no store
+      // forwards to a wider load), and the loop would stall on it.
       if (lineAt != firstLine) storeGroup(lineAt - U * Shape::kSlots, dest - kGeo.groupBytes);
       dest += kGeo.groupBytes;
       lineAt += U * Shape::kSlots;
     };
 
-    if constexpr (Pump == 0) {
-      // Each unit's codewords read where it is rebuilt, by the pair look-ups.
-      for (uint32_t k = 0; k < groups; ++k)
-        group([&]<int u>(auto&& take) VARNO_INLINE { core_detail::unitSymbols<Shape, Unchecked>(r, table, take); });
-    } else {
-      // Runs of up to kRunGroups groups, each run's symbols into a buffer by
-      // the several-codewords look-ups (decode/symbol_stream.h), the next
-      // run while this one is rebuilt: Pump blocks of look-ups per group,
-      // the serial look-ups beside the serial chain of left neighbours.
-      // Whatever a run's pumped blocks leave is read when the run is
-      // reached, as is the span's first run. A run may read a few symbols
-      // of the next one, which move on with it; the last run stops exactly
-      // after the span's last codeword, so the units after the groups read
-      // on from there.
-      constexpr uint32_t kRunGroups = 16;
-      constexpr uint32_t kRunSymbols = kRunGroups * U * N;
-      constexpr int kClasses = patternClasses(K);
-      const MultiTable& mt = multiTable(K, S);
-      const LookUpChain<uint8_t, kClasses> chain(mt);
-      alignas(16) uint8_t bufs[2][kRunSymbols + kSymbolSlack];
-      uint8_t* cur = bufs[0];
-      uint8_t* nxt = bufs[1];
-      uint32_t cls = mt.classOf[0];
-      // A call takes a copy of the reader, so the local one never leaves registers.
-      auto read = [&](uint8_t* from, uint8_t* to, bool exact) VARNO_INLINE {
-        BitReader t = r;
-        uint8_t* const got = decodeSymbols<uint8_t, kClasses>(t, mt, from, to, exact, cls);
-        r = t;
-        return size_t(got - to);
-      };
-      uint32_t runGroups = std::min(kRunGroups, groups);
-      size_t carried = read(cur, cur + runGroups * U * N, runGroups == groups);
-      for (uint32_t k = 0; k < groups;) {
-        const uint32_t nextGroups = std::min(kRunGroups, groups - k - runGroups);
-        const bool nextLast = k + runGroups + nextGroups == groups;
-        std::memcpy(nxt, cur + runGroups * U * N, carried);
-        uint8_t* out = nxt + carried;
-        uint8_t* const nextEnd = nxt + nextGroups * U * N;
-        // An exact run's look-ups stop where the last block still ends
-        // within it (as decodeSymbols stops them).
-        uint8_t* const stop = nextGroups == 0 ? out : nextEnd - (nextLast ? kSymbolOvershoot : 0);
-        const uint8_t* lb = chain.classTable(cls);
-        const uint8_t* sym = cur;
-        for (const uint32_t runEnd = k + runGroups; k < runEnd; ++k) {
+    // Whatever a run's pumped blocks leave is read when the run is reached,
+    // as is the span's first run. A run may read a few symbols of the next
+    // one, which move on with it; the last run stops exactly after the
+    // span's last codeword, so the units after the groups read on from there.
+    constexpr uint32_t kRunGroups = 16;
+    constexpr uint32_t kRunSymbols = kRunGroups * U * N;
+    constexpr int kClasses = patternClasses(K);
+    const MultiTable& mt = multiTable(K, S);
+    const LookUpChain<uint8_t, kClasses> chain(mt);
+    alignas(16) uint8_t bufs[2][kRunSymbols + kSymbolSlack];
+    uint8_t* cur = bufs[0];
+    uint8_t* nxt = bufs[1];
+    uint32_t cls = mt.classOf[0];
+    Pumped pumped;
+    // A call takes a copy of the reader, so the local one never leaves registers.
+    auto read = [&](uint8_t* from, uint8_t* to, bool exact) VARNO_INLINE {
+      BitReader t = r;
+      uint8_t* const got = decodeSymbols<uint8_t, kClasses>(t, mt, from, to, exact, cls);
+      r = t;
+      return size_t(got - to);
+    };
+    uint32_t runGroups = std::min(kRunGroups, groups);
+    size_t carried = read(cur, cur + runGroups * U * N, runGroups == groups);
+    for (uint32_t k = 0; k < groups;) {
+      const uint32_t nextGroups = std::min(kRunGroups, groups - k - runGroups);
+      const bool nextLast = k + runGroups + nextGroups == groups;
+      std::memcpy(nxt, cur + runGroups * U * N, carried);
+      uint8_t* out = nxt + carried;
+      uint8_t* const nextEnd = nxt + nextGroups * U * N;
+      // An exact run's look-ups stop where the last block still ends
+      // within it (as decodeSymbols stops them).
+      uint8_t* const stop = nextGroups == 0 ? out : nextEnd - (nextLast ? kSymbolOvershoot : 0);
+      const uint8_t* lb = chain.classTable(cls);
+      const uint8_t* sym = cur;
+      for (const uint32_t runEnd = k + runGroups; k < runEnd; ++k) {
+        // A block reads at most 3 x 3 symbols: where every block starts
+        // before the stop, they go with no test each.
+        if (stop - out > 9 * (Pump - 1)) {
+          uint8_t* const from = out;
+          core_detail::forEach<Pump>([&]<int>() VARNO_INLINE { chain.template block<Unchecked>(r, lb, out); });
+          pumped.blocks += Pump;
+          pumped.symbols += uint32_t(out - from);
+        } else {
           core_detail::forEach<Pump>([&]<int>() VARNO_INLINE {
             if (out < stop) chain.template block<Unchecked>(r, lb, out);
           });
-          // The residuals are in the terms.
-          group([&]<int u>(auto&& take) VARNO_INLINE {
-            core_detail::forEach<N>([&]<int s>() VARNO_INLINE { take.template operator()<s>(0); });
-          }, sym);
-          sym += U * N;
         }
-        cls = chain.classOf(lb);
-        if (nextGroups) carried = read(out, nextEnd, nextLast);
-        std::swap(cur, nxt);
-        runGroups = nextGroups;
+        group(sym);
+        sym += U * N;
       }
+      cls = chain.classOf(lb);
+      if (nextGroups) carried = read(out, nextEnd, nextLast);
+      std::swap(cur, nxt);
+      runGroups = nextGroups;
     }
     r.untag();  // the pumped look-ups leave it tagged
     br = r;
     storeGroup(lineAt - U * Shape::kSlots, dest - kGeo.groupBytes);  // the last group
 
-    // Row state out: L as the chain left it, C from the last unit above.
+    // Row state out: the chain's last values, C from the last unit above.
+    left[kOrder.cA] = cc & 255;
+    left[kOrder.cB] = cc >> 16;
+    left[kOrder.yA] = yp;
     alignas(16) uint8_t out[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(out), before);
     core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
-      if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
-        left[s] = L[s];
-        upLeft[s] = out[12 + Shape::slot(Shape::R.s[s].left)];
-      }
+      if constexpr (!Shape::R.s[s].leftInUnit) upLeft[s] = out[12 + Shape::slot(Shape::R.s[s].left)];
     });
     w = W(dest, ctx);
+    return pumped;
   }
 
   static VARNO_INLINE void toSamples(__m128i v, Samples& out) {
@@ -851,13 +871,12 @@ class VectorRows {
     }
   }
 
-  // Gradient rows of 8-bit pairs: read in runs after a row of more than
-  // core_detail::kRunsBitsPerSample bits per sample, with up to kPump blocks
-  // of look-ups of the next run per group rebuilt (about 0.6 look-ups a
-  // sample, 10 a group, in the noisy frame; blocks past the run's end are
-  // skipped).
-  static constexpr int kPump = 4;
-  bool runs_ = false;
+  // Blocks of look-ups pumped a group in gradient rows of 8-bit pairs, 2 to
+  // kMaxPump: what the row before needed (the benchmark's natural frame 2,
+  // its noisy one 3-4, random samples 4 and more).
+  static constexpr int kMaxPump = 4;
+  static constexpr uint32_t kPumpSample = 16;  // blocks counted before pump_ follows them
+  int pump_ = 2;
   uint32_t units_;
   uintptr_t base_;
   int lead_ = -1;  // progressive: the lead-in the line buffer is placed for

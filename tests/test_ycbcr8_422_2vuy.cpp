@@ -26,6 +26,7 @@ struct Call {
   Scan scan = Scan::Progressive;
   int width = 2, height = 1;
   bool familyEntry = false;   // VarnoYCbCrA8bv4224Decode instead of VarnoAnyDecode
+  int32_t flags = 0;          // DecodeFlags
 };
 
 struct Result {
@@ -47,8 +48,8 @@ Result decode(const EncodedFrame& f, const Call& c) {
   auto entry = c.familyEntry ? VarnoYCbCrA8bv4224Decode : VarnoAnyDecode;
   Result r;
   r.rows.resize(size_t(rowBytes) * c.height);
-  r.result = entry(kVarnoPixel2vuy, c.width, c.height, rowBytes, r.rows.data(), 0, &word, &bit, frame.data(), 0,
-                   line.data());
+  r.result = entry(kVarnoPixel2vuy, c.width, c.height, rowBytes, r.rows.data(), 0, &word, &bit, frame.data(),
+                   c.flags, line.data());
   r.wordOffset = word;
   r.bitOffset = bit;
   return r;
@@ -132,6 +133,39 @@ TEST(YCbCr8bv422To2vuy, RowsOfLongCodewordsEndExactlyAtEveryRunBoundary) {
       EXPECT_EQ(r.rows, as2vuy(pic)) << width;
       EXPECT_EQ(uint64_t(r.wordOffset) * 32 + r.bitOffset, f.bitsEnd) << width;
     }
+}
+
+// The vector twin reads gradient rows in runs with as many look-ups a group
+// as the row before needed: rows whose codewords change length from one to
+// the next (flat, natural, noisy, random samples in turn), at widths whose
+// last run is a whole one, one group or a few, decode to the same bytes and
+// read position as the scalar routine.
+TEST(YCbCr8bv422To2vuy, TwinFollowsRowsWhoseCodewordsChangeLength) {
+  std::mt19937 rng(7);
+  for (int width : {136, 264, 1032}) {
+    const int height = 16;
+    const FrameSamples kinds[5] = {test::naturalSamples(kKind, width, height, 3, 0.0),
+                                   test::naturalSamples(kKind, width, height, 3, 1.2),
+                                   test::naturalSamples(kKind, width, height, 3, 2.4),
+                                   test::naturalSamples(kKind, width, height, 3, 8.0),
+                                   test::randomSamples(kKind, width, height, rng)};
+    FrameSamples pic(kKind, width, height);
+    for (int y = 0; y < height; ++y)
+      for (int u = 0; u < pic.units(); ++u)
+        for (int s = 0; s < pic.perUnit(); ++s) pic.at(y, u, s) = kinds[y % 5].at(y, u, s);
+    test::FrameLayout layout;
+    layout.scan = Scan::Progressive;
+    const EncodedFrame f = test::encodeFrame(pic, layout);
+    Call c{Scan::Progressive, width, height};
+    const Result scalar = decode(f, c);
+    c.flags = DecodeFlagVector | DecodeFlagSSE;
+    const Result twin = decode(f, c);
+    ASSERT_EQ(scalar.result, 0) << width;
+    EXPECT_EQ(twin.result, 0) << width;
+    EXPECT_EQ(scalar.rows, as2vuy(pic)) << width;
+    EXPECT_EQ(twin.rows, scalar.rows) << width;
+    EXPECT_EQ(uint64_t(twin.wordOffset) * 32 + twin.bitOffset, f.bitsEnd) << width;
+  }
 }
 
 }  // namespace
