@@ -700,8 +700,11 @@ class VectorRows {
       before = a;
     };
 
-    uint8_t* dest = reinterpret_cast<uint8_t*>(rowStart) + kGeo.leadBytes(span.lead);
     Elem* lineAt = line + size_t(span.lead) * Shape::kSlots;
+    // A group's destination lies a fixed distance from its line bytes (both
+    // step 16 bytes a group): one register fewer in the loop.
+    static_assert(kGeo.groupBytes == U * Shape::kSlots);
+    const ptrdiff_t toDest = reinterpret_cast<uint8_t*>(rowStart) + kGeo.leadBytes(span.lead) - lineAt;
     const uint32_t groups = (span.end - span.lead) / U;
     Regs g;
     g.prev = _mm_setzero_si128();  // no writer of pairs reads it
@@ -735,8 +738,7 @@ class VectorRows {
       // bytes were stored. Loaded right after its own byte stores, a group
       // would wait for all of them to leave the store buffer (no store
       // forwards to a wider load), and the loop would stall on it.
-      if (lineAt != firstLine) storeGroup(lineAt - U * Shape::kSlots, dest - kGeo.groupBytes);
-      dest += kGeo.groupBytes;
+      if (lineAt != firstLine) storeGroup(lineAt - U * Shape::kSlots, lineAt - U * Shape::kSlots + toDest);
       lineAt += U * Shape::kSlots;
     };
 
@@ -774,15 +776,22 @@ class VectorRows {
       uint8_t* const stop = nextGroups == 0 ? out : nextEnd - (nextLast ? kSymbolOvershoot : 0);
       const uint8_t* lb = chain.classTable(cls);
       const uint8_t* sym = cur;
+      // The groups whose blocks all go untested come first (out only
+      // grows): counted where the first other one is met, not each group.
+      const uint32_t runStart = k;
+      uint32_t fastEnd = k + runGroups;
+      const uint8_t* const fastFrom = out;
+      const uint8_t* fastOut = nullptr;
       for (const uint32_t runEnd = k + runGroups; k < runEnd; ++k) {
         // A block reads at most 3 x 3 symbols: where every block starts
         // before the stop, they go with no test each.
         if (stop - out > 9 * (Pump - 1)) {
-          uint8_t* const from = out;
           core_detail::forEach<Pump>([&]<int>() VARNO_INLINE { chain.template block<Unchecked>(r, lb, out); });
-          pumped.blocks += Pump;
-          pumped.symbols += uint32_t(out - from);
         } else {
+          if (!fastOut) {
+            fastEnd = k;
+            fastOut = out;
+          }
           core_detail::forEach<Pump>([&]<int>() VARNO_INLINE {
             if (out < stop) chain.template block<Unchecked>(r, lb, out);
           });
@@ -790,6 +799,8 @@ class VectorRows {
         group(sym);
         sym += U * N;
       }
+      pumped.blocks += Pump * (fastEnd - runStart);
+      pumped.symbols += uint32_t((fastOut ? fastOut : out) - fastFrom);
       cls = chain.classOf(lb);
       if (nextGroups) carried = read(out, nextEnd, nextLast);
       std::swap(cur, nxt);
@@ -797,7 +808,7 @@ class VectorRows {
     }
     r.untag();  // the pumped look-ups leave it tagged
     br = r;
-    storeGroup(lineAt - U * Shape::kSlots, dest - kGeo.groupBytes);  // the last group
+    storeGroup(lineAt - U * Shape::kSlots, lineAt - U * Shape::kSlots + toDest);  // the last group
 
     // Row state out: the chain's last values, C from the last unit above.
     left[kOrder.cA] = cc & 255;
@@ -808,7 +819,7 @@ class VectorRows {
     core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (!Shape::R.s[s].leftInUnit) upLeft[s] = out[12 + Shape::slot(Shape::R.s[s].left)];
     });
-    w = W(dest, ctx);
+    w = W(lineAt + toDest, ctx);
     return pumped;
   }
 
