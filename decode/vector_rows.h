@@ -778,18 +778,21 @@ class VectorRows {
       const uint8_t* sym = cur;
       // The groups whose blocks all go untested come first (out only
       // grows): counted where the first other one is met, not each group.
-      const uint32_t runStart = k;
-      uint32_t fastEnd = k + runGroups;
+      // The run's groups are counted by their line bytes, no counter of
+      // their own.
+      const Elem* const runStart = lineAt;
+      const Elem* const runEnd = lineAt + runGroups * U * Shape::kSlots;
+      const Elem* fastEnd = runEnd;
       const uint8_t* const fastFrom = out;
       const uint8_t* fastOut = nullptr;
-      for (const uint32_t runEnd = k + runGroups; k < runEnd; ++k) {
+      while (lineAt != runEnd) {
         // A block reads at most 3 x 3 symbols: where every block starts
         // before the stop, they go with no test each.
         if (stop - out > 9 * (Pump - 1)) {
           core_detail::forEach<Pump>([&]<int>() VARNO_INLINE { chain.template block<Unchecked>(r, lb, out); });
         } else {
           if (!fastOut) {
-            fastEnd = k;
+            fastEnd = lineAt;
             fastOut = out;
           }
           core_detail::forEach<Pump>([&]<int>() VARNO_INLINE {
@@ -799,7 +802,8 @@ class VectorRows {
         group(sym);
         sym += U * N;
       }
-      pumped.blocks += Pump * (fastEnd - runStart);
+      k += runGroups;
+      pumped.blocks += Pump * uint32_t((fastEnd - runStart) / (U * Shape::kSlots));
       pumped.symbols += uint32_t((fastOut ? fastOut : out) - fastFrom);
       cls = chain.classOf(lb);
       if (nextGroups) carried = read(out, nextEnd, nextLast);
