@@ -389,10 +389,11 @@ template <class Shape, class W>
   return br;
 }
 
-// Gradient rows are read in runs after a row of more than this many bits
-// per sample (the benchmark's natural frame takes 3.6, its noisy one 5.6):
-// below it, look-ups of one or two codewords where each unit is rebuilt are
-// quicker.
+// The scalar routines read gradient rows in runs after a row of more than
+// this many bits per sample (the benchmark's natural frame takes 3.6, its
+// noisy one 5.6): below it, look-ups of one or two codewords where each unit
+// is rebuilt are quicker. (The pair twins read every gradient row in runs,
+// their look-ups interleaved with the rebuilding.)
 inline constexpr uint64_t kRunsBitsPerSample = 4;
 
 }  // namespace core_detail
