@@ -21,9 +21,8 @@ enum class GroupClass : uint8_t {
 
 template <Kind K, uint32_t Code>
 constexpr GroupClass groupClass() {
-  const bool fourBytes = storedRowBytes(destOf(Code), destOf(Code).rowSize == RowSize::Pixels ? 1 : 2) == 4;
-  if (fourBytes && storesSamplesUnchanged<K, Code>())
-    return kAlphaFrom<K, Code> == AlphaFrom::Fill ? GroupClass::FillAlpha : GroupClass::AsLine;
+  if (fourByteUnitsUnchanged<K, Code>())
+    return rowIsLine<K, Code>() ? GroupClass::AsLine : GroupClass::FillAlpha;
   if (kindInfo(K).model == Model::YCbCr444 && sourceBits(K) == 8 && layoutOf(Code).packing == Packing::Pair &&
       layoutOf(Code).wordBytes == 1)
     return GroupClass::PixelsToPairs8;

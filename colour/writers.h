@@ -72,6 +72,20 @@ constexpr bool storesSamplesUnchanged() {
   return false;
 }
 
+// Whether Code's rows hold every unit as its stored bytes, four, exactly as
+// the row decoder's line buffer holds the unit (samples unchanged, in the
+// writer's line order): a run of units may then be copied from the line
+// buffer. Samples unchanged with an alpha fill take one step more.
+template <Kind K, uint32_t Code>
+constexpr bool fourByteUnitsUnchanged() {
+  return storedRowBytes(destOf(Code), destOf(Code).rowSize == RowSize::Pixels ? 1 : 2) == 4 &&
+         storesSamplesUnchanged<K, Code>();
+}
+template <Kind K, uint32_t Code>
+constexpr bool rowIsLine() {
+  return fourByteUnitsUnchanged<K, Code>() && kAlphaFrom<K, Code> != AlphaFrom::Fill;
+}
+
 // A Y'CbCr kind into Code whose writer only cuts each sample to its slot's
 // working precision (luma, chroma and a stream alpha each a plain shift: no
 // offset, no clamp), so a twin's group store needs no conversion but the
@@ -317,6 +331,7 @@ struct PairWriter {
   static_assert(kindInfo(K).model == Model::YCbCr422 && destOf(Code).rowSize != RowSize::Pixels);
   static constexpr bool kAlpha = false;
   static constexpr std::array<int8_t, 6> kLineOrder = lineOrderFor<K, Code>();
+  static constexpr bool kRowIsLine = rowIsLine<K, Code>();
   struct Context {};
   static Context context(const RoutineArgs&) { return {}; }
 

@@ -141,6 +141,14 @@ constexpr std::array<int8_t, 6> lineOrderOf() {
   else return {0, 1, 2, 3, 4, 5};
 }
 
+// Whether W's destination rows hold the units exactly as the line buffer
+// does (so a row's units may be copied from it).
+template <class W>
+constexpr bool rowIsLineOf() {
+  if constexpr (requires { W::kRowIsLine; }) return W::kRowIsLine;
+  else return false;
+}
+
 template <Kind K, Scan S, bool KeepAlpha, std::array<int8_t, 6> LineOrder = std::array<int8_t, 6>{0, 1, 2, 3, 4, 5}>
 struct RowShape {
   static constexpr Kind kKind = K;
@@ -340,6 +348,24 @@ VARNO_INLINE inline void gradientUnit(typename Shape::Elem* line, uint32_t x, W&
   w.put(unitFrom<Shape>(cur));
 }
 
+// The samples of an 8-bit pair in the order its chains take them: the
+// chroma of the lower slot, the other chroma, the luma whose left neighbour
+// lies in the unit before, the other luma.
+struct PairOrder {
+  int cA = -1, cB = -1, yA = -1, yB = -1;
+};
+template <class Shape>
+constexpr PairOrder pairOrder() {
+  PairOrder o;
+  for (int s = 0; s < Shape::N; ++s) {
+    const SampleRule q = Shape::R.s[s];
+    if (q.chroma) (o.cA < 0 ? o.cA : o.cB) = s;
+    else (q.leftInUnit ? o.yB : o.yA) = s;
+  }
+  if (Shape::slot(o.cA) > Shape::slot(o.cB)) std::swap(o.cA, o.cB);
+  return o;
+}
+
 // Where the scalar routines read gradient rows in runs: 8-bit 4:2:2
 // progressive, the most used kind (other kinds keep one form of their rows,
 // for the compile time of their hundreds of routines).
@@ -347,54 +373,288 @@ template <class Shape>
 constexpr bool kScalarRuns = Shape::kKind == Kind::YCbCr8bv422 && Shape::kProgressive;
 // Units per run.
 inline constexpr uint32_t kRunUnits = 64;
+struct PumpedRow {
+  BitReader br;
+  Pumped pumped;
+};
 
-// A gradient row of long codewords (see kRunsBitsPerSample), in runs: the
-// symbols of a run first, by the several-codewords look-ups, then its units
-// rebuilt from them. A run stops after a whole look-up, a few symbols into
-// the next run, which takes them over; the row's last run stops exactly
-// after its last codeword. A function of its own, so its loop and the unit
-// loop of the other rows each keep their values in registers.
+// Where a gradient row in runs hands its rebuilt units: put(writer, at, n)
+// takes units [0, n) of the line bytes at `at` through the routine's writer
+// (one call a group, so the row's loop is compiled once for every writer of
+// a line order, not once per routine); or, put null, where the destination
+// row holds the units as the line buffer does, they are copied, `toDest`
+// bytes on.
+struct RunSink {
+  void* writer;
+  void (*put)(void* writer, const uint8_t* at, uint32_t n);
+  uintptr_t toDest;
+};
 template <class Shape, class W>
-[[gnu::noinline]] BitReader gradientRunsRow(BitReader br, typename Shape::Elem* line, uint8_t* rowStart,
-                                            const typename W::Context& ctx, uint32_t units) {
+void putLineUnits(void* writer, const uint8_t* at, uint32_t n) {
+  W& w = *static_cast<W*>(writer);
+  for (uint32_t u = 0; u < n; ++u) {
+    SamplesOf<Shape> v;
+    loadLine<Shape>(at, u, v);
+    w.put(unitFrom<Shape>(v));
+  }
+}
+// The units past a row's last whole group are rebuilt into the line buffer
+// and go out from there.
+struct NoWriter {
+  template <class U>
+  void put(const U&) {}
+};
+
+// A gradient row in runs: the first run's symbols by the several-codewords
+// look-ups, then each run's units rebuilt while the next run's look-ups are
+// pumped beside them, Pump blocks a group of 4 units (the serial look-ups
+// beside the serial reconstruction); whatever the pumped blocks leave is
+// read when the run is reached. A run stops after a whole look-up, a few
+// symbols into the next run, which takes them over, unless fewer than two
+// units follow it: then it stops exactly after its last codeword.
+// Unchecked: the caller has made sure the row's worst case loads within the
+// frame's bound. A function of its own, so its loop and the unit loop of the
+// other rows each keep their values in registers.
+//
+// The units of whole groups are rebuilt as the vector twins of pairs do,
+// in portable code: the vertical terms of a group's 16 samples, 4 x the
+// prediction less the left neighbour's part (3A - 2C luma, 4A - 2C chroma)
+// plus a bias of 1024 that keeps them positive, are formed a group ahead,
+// from the row above before the chain overwrites its bytes; loops of 16
+// lanes that the compiler may vectorise. Then 4 x the residuals are added,
+// and the chain adds 3L (luma) or 2L (chroma), both chroma samples in one
+// 64-bit register (Cb and Cr 32 bits apart: no carry crosses), stores each
+// sample into the line buffer and hands the group to the writer a group
+// later. The units past the last whole group go one at a time.
+template <class Shape, int Pump, bool Unchecked>
+[[gnu::noinline]] PumpedRow gradientRunsRow(BitReader br, uint8_t* line, const RunSink& sink, uint32_t units) {
   constexpr int N = Shape::N;
-  static_assert(sizeof(typename Shape::Elem) == 1, "runs of 8-bit symbols");
+  static_assert(sizeof(typename Shape::Elem) == 1 && N == 4 && Shape::kKept == 4 && Shape::kSlots == 4,
+                "runs of 8-bit pairs");
   static_assert(kSymbolOvershoot <= 2 * N, "a run's overshoot stays within the two units after it");
+  constexpr int kClasses = patternClasses(Shape::kKind);
+  constexpr uint32_t kGroupUnits = kPumpSymbols / N;
+  constexpr int kLanes = int(kPumpSymbols);
+  static_assert(kRunUnits % kGroupUnits == 0);
+  constexpr PairOrder kOrder = pairOrder<Shape>();
+  constexpr int kSlotA = Shape::slot(kOrder.cA), kSlotB = Shape::slot(kOrder.cB);
+  static_assert(kSlotB == kSlotA + 2, "the chroma slots two apart");
+  constexpr int kSlotYA = Shape::slot(kOrder.yA), kSlotYB = Shape::slot(kOrder.yB);
+  // Per lane j (slot j % 4 of unit j / 4): its weight of A; and masks that
+  // pick its C, D bytes back, and its residual, d from it in stream order
+  // (d + 3 indexes the masks).
+  struct Lanes {
+    std::array<uint16_t, kLanes> weight{};
+    std::array<std::array<uint16_t, kLanes>, 8> c{};
+    std::array<std::array<uint8_t, kLanes>, 7> r{};
+    std::array<bool, 8> distance{};
+    std::array<bool, 7> offset{};
+  };
+  static constexpr Lanes kLane = [] {
+    Lanes m;
+    for (int j = 0; j < kLanes; ++j) {
+      const int k = j % 4;
+      int s = 0;
+      while (Shape::slot(s) != k) ++s;
+      const SampleRule q = Shape::R.s[s];
+      const int distance = (q.leftInUnit ? 0 : 4) + k - Shape::slot(q.left);
+      m.weight[j] = q.chroma ? 4 : 3;
+      m.c[distance][j] = 0xffff;
+      m.r[s - k + 3][j] = 255;
+      m.distance[distance] = m.offset[s - k + 3] = true;
+    }
+    return m;
+  }();
+
   const MultiTable& t = multiTable(Shape::kKind, Shape::kScan);
-  W w(rowStart, ctx);
+  const LookUpChain<uint8_t, kClasses> chain(t);
+  NoWriter none;
   SamplesOf<Shape> cur{}, above{}, left{}, upLeft{};
   startGradientRow<Shape>(line, above, left, upLeft);
-  alignas(16) uint8_t buf[kRunUnits * N + kSymbolSlack];
-  uint8_t* got = buf;
-  uint32_t cls = t.classOf[0];
-  for (uint32_t x = 0; x < units;) {
-    const uint32_t n = std::min(kRunUnits, units - x);
-    // A run's overshoot must stay within the row: this run stops exactly
-    // unless at least two units follow it (kSymbolOvershoot <= 2 * N).
-    const bool exact = units - x - n < 2;
-    uint8_t* const end = buf + n * N;
-    got = decodeSymbols<uint8_t, patternClasses(Shape::kKind)>(br, t, got, end, exact, cls);
-    const uint8_t* sym = buf;
-    for (const uint32_t stop = x + n; x < stop; ++x, sym += N)
-      gradientUnit<Shape>(line, x, w, cur, above, left, upLeft, [&](auto&& take) VARNO_INLINE {
-        forEach<N>([&]<int s>() VARNO_INLINE { take.template operator()<s>(sym[s]); });
+
+  // The vertical terms of the group whose old line bytes are at a (C may
+  // lie up to 4 bytes before it).
+  // The masks are taken as unknown to the compiler: known, they would turn
+  // each lane into its own byte load, which no vector load serves.
+  auto vertical = [](const uint8_t* __restrict a, uint16_t* __restrict k) VARNO_INLINE {
+    const uint16_t* masks = kLane.c[0].data();
+    asm("" : "+r"(masks));
+    for (int j = 0; j < kLanes; ++j) {
+      uint16_t c = 0;
+      forEach<8>([&]<int D>() VARNO_INLINE {
+        if constexpr (kLane.distance[D]) c |= a[j - D] & masks[D * kLanes + j];
       });
-    // What it read past its end opens the next run. Only a run of kRunUnits
-    // reads past it, so the copy never overlaps.
-    const size_t over = size_t(got - end);
-    if (!exact) std::memcpy(buf, end, kSymbolOvershoot);
-    got = buf + over;
+      k[j] = uint16_t(kLane.weight[j] * a[j] - 2 * c + 1024);
+    }
+  };
+  // The first group's C before it: the row start's upLeft.
+  alignas(16) uint8_t head[4 + kLanes];
+  std::memcpy(head + 4, line, std::min<size_t>(kLanes, size_t(units) * N));
+  forEach<N>([&]<int s>() VARNO_INLINE {
+    if constexpr (!Shape::R.s[s].leftInUnit) head[Shape::slot(Shape::R.s[s].left)] = uint8_t(upLeft[s]);
+  });
+  alignas(16) uint16_t terms[2][kLanes];
+  uint16_t* kNow = terms[0];
+  uint16_t* kNext = terms[1];
+  const uint32_t groups = units / kGroupUnits;
+  if (groups) vertical(head + 4, kNow);
+  uint64_t cc = left[kOrder.cA] | uint64_t(left[kOrder.cB]) << 32;
+  uint32_t yp = left[kOrder.yA];
+  uint32_t lastOld = 0;  // the old bytes of the last whole group's last unit
+  uint8_t* lineAt = line;
+
+  // Units [0, n) of the line bytes at `at` out.
+  // (The sink's fields taken once: the line's byte stores would make the
+  // compiler load them again each time.)
+  const RunSink handOff = sink;
+  auto put = [&](const uint8_t* at, uint32_t n) VARNO_INLINE {
+    if (!handOff.put) std::memcpy(reinterpret_cast<uint8_t*>(uintptr_t(at) + handOff.toDest), at, n * N);
+    else handOff.put(handOff.writer, at, n);
+  };
+  // Group g (its symbols at sym, its terms in kNow).
+  auto group = [&](uint32_t g, const uint8_t* sym) VARNO_INLINE {
+    if (g + 1 < groups) vertical(lineAt + kLanes, kNext);
+    else std::memcpy(&lastOld, lineAt + kLanes - 4, 4);
+    alignas(16) uint16_t k[kLanes];
+    for (int j = 0; j < kLanes; ++j) {
+      uint8_t r = 0;
+      forEach<7>([&]<int d>() VARNO_INLINE {
+        if constexpr (kLane.offset[d]) r |= sym[j + d - 3] & kLane.r[d][j];
+      });
+      k[j] = uint16_t(kNow[j] + 4 * r);
+    }
+    for (uint32_t u = 0; u < kGroupUnits; ++u) {
+      uint64_t tw;
+      std::memcpy(&tw, k + 4 * u, 8);
+      // The luma words between need no mask: a chroma word stays below
+      // 2^12 with 2 x its left added, and the mask drops them after the shift.
+      cc = (((tw >> (16 * kSlotA)) + 2 * cc) >> 2) & 0x000000ff000000ffu;
+      const uint32_t y0 = ((3 * yp + k[4 * u + kSlotYA]) >> 2) & 255;
+      const uint32_t y1 = ((3 * y0 + k[4 * u + kSlotYB]) >> 2) & 255;
+      uint8_t* at = lineAt + 4 * u;
+      const uint32_t chroma = uint32_t(cc | cc >> 16) << (8 * kSlotA);
+      std::memcpy(at, &chroma, 4);  // the luma slots are written over its zeros
+      at[kSlotYA] = uint8_t(y0);
+      at[kSlotYB] = uint8_t(y1);
+      yp = y1;
+    }
+    // The group before this one goes out now, a group after its bytes were
+    // stored (a wider load right after byte stores would wait for them).
+    if (g) put(lineAt - kLanes, kGroupUnits);
+    std::swap(kNow, kNext);
+    lineAt += kLanes;
+  };
+
+  alignas(16) uint8_t bufs[2][4 + kRunUnits * N + kSymbolSlack];
+  // A group's residuals are read up to 3 bytes before it: defined bytes.
+  std::memset(bufs[0], 0, 4);
+  std::memset(bufs[1], 0, 4);
+  uint8_t* now = bufs[0] + 4;
+  uint8_t* nxt = bufs[1] + 4;
+  uint32_t cls = t.classOf[0];
+  Pumped pumped;
+  // A run is exact unless at least two units follow it.
+  auto exactAfter = [&](uint32_t end) { return units - end < 2; };
+  // A call takes a copy of the reader, so the local one never leaves registers.
+  auto read = [&](uint8_t* from, uint8_t* to, bool exact) VARNO_INLINE {
+    BitReader r = br;
+    uint8_t* const got = decodeSymbols<uint8_t, kClasses>(r, t, from, to, exact, cls);
+    br = r;
+    return size_t(got - to);
+  };
+  uint32_t n = std::min(kRunUnits, units);
+  size_t carried = read(now, now + n * N, exactAfter(n));
+  uint32_t g = 0;
+  for (uint32_t x = 0; x < units;) {
+    const uint32_t runEnd = x + n;
+    const uint32_t nextN = std::min(kRunUnits, units - runEnd);
+    const bool nextExact = exactAfter(runEnd + nextN);
+    std::memcpy(nxt, now + n * N, carried);
+    uint8_t* out = nxt + carried;
+    uint8_t* const nextEnd = nxt + nextN * N;
+    // An exact run's look-ups stop where the last block still ends within
+    // it (as decodeSymbols stops them).
+    uint8_t* const stop = nextN == 0 ? out : nextEnd - (nextExact ? kSymbolOvershoot : 0);
+    const uint8_t* lb = chain.classTable(cls);
+    const uint8_t* sym = now;
+    const uint8_t* const pumpFrom = out;
+    uint32_t blocks = 0;
+    for (const uint32_t runGroups = g + n / kGroupUnits; g < runGroups; ++g, sym += kLanes) {
+      // A block reads at most 3 x 3 symbols: where every block starts
+      // before the stop, they go with no test each.
+      if (stop - out > 9 * (Pump - 1)) {
+        forEach<Pump>([&]<int>() VARNO_INLINE { chain.template block<Unchecked>(br, lb, out); });
+        blocks += Pump;
+      } else {
+        forEach<Pump>([&]<int>() VARNO_INLINE {
+          if (out < stop) {
+            chain.template block<Unchecked>(br, lb, out);
+            ++blocks;
+          }
+        });
+      }
+      group(g, sym);
+    }
+    x += n / kGroupUnits * kGroupUnits;
+    pumped.blocks += blocks;
+    pumped.symbols += uint32_t(out - pumpFrom);
+    cls = chain.classOf(lb);
+    br.untag();
+    if (nextN) carried = read(out, nextEnd, nextExact);
+    if (x < runEnd) {
+      // The units past the last whole group (the row's last run), one at a
+      // time, from the chain's state.
+      if (groups) {
+        put(lineAt - kLanes, kGroupUnits);
+        left[kOrder.cA] = uint32_t(cc) & 255;
+        left[kOrder.cB] = uint32_t(cc >> 32);
+        left[kOrder.yA] = yp;
+        const uint8_t* old = reinterpret_cast<const uint8_t*>(&lastOld);
+        forEach<N>([&]<int s>() VARNO_INLINE {
+          if constexpr (!Shape::R.s[s].leftInUnit) upLeft[s] = old[Shape::slot(Shape::R.s[s].left)];
+        });
+      }
+      const uint32_t from = x;
+      for (; x < runEnd; ++x, sym += N)
+        gradientUnit<Shape>(line, x, none, cur, above, left, upLeft, [&](auto&& take) VARNO_INLINE {
+          forEach<N>([&]<int s>() VARNO_INLINE { take.template operator()<s>(sym[s]); });
+        });
+      put(line + size_t(from) * N, x - from);
+    }
+    std::swap(now, nxt);
+    n = nextN;
   }
-  w.finish();
-  return br;
+  if (groups && units % kGroupUnits == 0) put(lineAt - kLanes, kGroupUnits);
+  return {br, pumped};
 }
+
+// The runs of the kind's routines are compiled once, in
+// decode/pair_runs.cpp, for the line orders of its writers (the fields of
+// Pair422 in memory order): the stream's, Y'0 Cb Y'1 Cr (writers that
+// convert, and one that stores it unchanged), Cb Y'0 Cr Y'1 and
+// Y'0 Cr Y'1 Cb (stored unchanged); each with the pumps and bounds the row
+// decoder chooses. Another order would be compiled where it is used.
+inline constexpr std::array<int8_t, 6> kLineY0CbY1Cr = {0, 1, 2, 3, 4, 5};
+inline constexpr std::array<int8_t, 6> kLineCbY0CrY1 = {1, 0, 3, 2, 4, 5};
+inline constexpr std::array<int8_t, 6> kLineY0CrY1Cb = {0, 3, 2, 1, 4, 5};
+#define VARNO_PAIR_RUNS_OF(X, order) X(order, 4, false) X(order, 3, true) X(order, 4, true)
+#define VARNO_PAIR_RUNS(X)             \
+  VARNO_PAIR_RUNS_OF(X, kLineY0CbY1Cr) \
+  VARNO_PAIR_RUNS_OF(X, kLineCbY0CrY1) \
+  VARNO_PAIR_RUNS_OF(X, kLineY0CrY1Cb)
+#define VARNO_PAIR_RUNS_DECLARE(order, pump, unchecked)                                                  \
+  extern template PumpedRow gradientRunsRow<RowShape<Kind::YCbCr8bv422, Scan::Progressive, false, order>, \
+                                            pump, unchecked>(BitReader, uint8_t*, const RunSink&, uint32_t);
+VARNO_PAIR_RUNS(VARNO_PAIR_RUNS_DECLARE)
+#undef VARNO_PAIR_RUNS_DECLARE
 
 // The scalar routines read gradient rows in runs after a row of more than
 // this many bits per sample (the benchmark's natural frame takes 3.6, its
 // noisy one 5.6): below it, look-ups of one or two codewords where each unit
-// is rebuilt are quicker. (The pair twins read every gradient row in runs,
-// their look-ups interleaved with the rebuilding.)
+// is rebuilt are quicker. Rows in runs pump 3 or 4 blocks a group (rows of
+// this many bits take 3). (The pair twins read every gradient row in runs.)
 inline constexpr uint64_t kRunsBitsPerSample = 4;
+inline constexpr int kRunsMinPump = 3;
 
 }  // namespace core_detail
 
@@ -519,6 +779,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   // codewords itself).
   constexpr bool kRuns = kScalarRuns<Shape> && !V::kEnabled;
   [[maybe_unused]] bool runs = false;
+  [[maybe_unused]] int pump = kRunsMinPump;
   for (uint32_t r = 0; r < rows; ++r) {
     [[maybe_unused]] const int64_t rowFrom = br.bitIndex();
     const bool raw = br.peek(1);
@@ -529,7 +790,20 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     // then refills unchecked. The reader goes there and back by value: its
     // address never taken, it stays in registers here.
     if (kRuns && !raw && r > 0 && (runs || !br.loadsWithin(runReadBytes(uint64_t(units) * N)))) {
-      if constexpr (kRuns) br = gradientRunsRow<Shape, W>(br, line, reinterpret_cast<uint8_t*>(row), ctx, units);
+      if constexpr (kRuns) {
+        W w(reinterpret_cast<uint8_t*>(row), ctx);
+        const RunSink sink{&w, rowIsLineOf<W>() ? nullptr : &putLineUnits<Shape, W>,
+                           row - reinterpret_cast<uintptr_t>(line)};
+        PumpedRow p;
+        if (!br.loadsWithin(runReadBytes(uint64_t(units) * N)))
+          p = gradientRunsRow<Shape, kMaxPump, false>(br, line, sink, units);
+        else if (pump == 3) p = gradientRunsRow<Shape, 3, true>(br, line, sink, units);
+        else p = gradientRunsRow<Shape, 4, true>(br, line, sink, units);
+        w.finish();
+        static_assert(kMaxPump == 4 && kRunsMinPump == 3);
+        br = p.br;
+        pump = std::max(kRunsMinPump, nextPump(pump, p.pumped));
+      }
     } else {
       W w(reinterpret_cast<uint8_t*>(row), ctx);
       // left[s], upLeft[s]: L and C of a sample whose left neighbour lies in
@@ -589,6 +863,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       }
       w.finish();
     }
+
     if constexpr (kRuns) runs = uint64_t(br.bitIndex() - rowFrom) > kRunsBitsPerSample * units * N;
 
     // End-of-row checks, in the order 2, 4 (3 came before the rows).

@@ -186,6 +186,24 @@ inline constexpr uint32_t kSymbolSlack = kSymbolOvershoot + 4;
 // refill of those symbols needs to test the bound.
 constexpr uint64_t runReadBytes(uint64_t symbols) { return 2 * (symbols + kSymbolOvershoot) + 8; }
 
+// Look-ups pumped beside a reconstruction: blocks of them per group of
+// kPumpSymbols symbols rebuilt, 2 to kMaxPump, as many as the row before
+// needed (the benchmark's natural frame 2, its noisy one 3-4, random samples
+// 4 and more). A block reads at most 9 symbols, so 2 always keep up.
+inline constexpr int kMaxPump = 4;
+inline constexpr uint32_t kPumpSymbols = 16;
+inline constexpr uint32_t kPumpSample = 16;  // blocks counted before the pump follows them
+struct Pumped {
+  uint32_t blocks = 0, symbols = 0;  // the pumped blocks, and the symbols they read
+};
+// The pump after a row whose pumped blocks were n (unchanged until enough
+// blocks were counted).
+constexpr int nextPump(int pump, const Pumped& n) {
+  if (n.blocks < kPumpSample) return pump;
+  const uint64_t need = (2 * uint64_t(kPumpSymbols) * n.blocks + n.symbols) / (2 * uint64_t(n.symbols));
+  return int(need < 2 ? 2 : need > kMaxPump ? kMaxPump : need);
+}
+
 // Decodes symbols into the buffer from `out` on, `cls` the class of the
 // position of *out (updated). Exact: up to `end`, which lies at a unit's
 // start, the last symbols each with its own position's code, so the reader

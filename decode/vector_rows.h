@@ -416,13 +416,8 @@ class VectorRows {
       else if (pump_ == 2) n = run.template operator()<2, true>();
       else if (pump_ == 3) n = run.template operator()<3, true>();
       else n = run.template operator()<4, true>();
-      static_assert(kMaxPump == 4);
-      // The blocks a group needs, from this row's symbols per block (at
-      // most 9: never fewer than 2 blocks a group of 16).
-      if (n.blocks >= kPumpSample) {
-        const uint64_t need = (2 * uint64_t(kGroupUnits) * Shape::N * n.blocks + n.symbols) / (2 * n.symbols);
-        pump_ = int(std::clamp<uint64_t>(need, 2, kMaxPump));
-      }
+      static_assert(kMaxPump == 4 && kGroupUnits * Shape::N == kPumpSymbols);
+      pump_ = nextPump(pump_, n);
       return;
     }
     using namespace vector_detail;
@@ -591,9 +586,6 @@ class VectorRows {
   // blocks of look-ups a group, the serial look-ups beside the serial chain.
   // (10-bit pairs keep the lane form above, whose chain is the codewords'
   // look-ups either way.)
-  struct Pumped {
-    uint32_t blocks = 0, symbols = 0;  // the pumped blocks, and the symbols they read
-  };
   template <int Pump, bool Unchecked>
   [[gnu::noinline]] Pumped pairGradientGroups(const VectorSpan& span, uintptr_t rowStart, W& w,
                                               const typename W::Context& ctx, Elem* line, BitReader& br,
@@ -886,11 +878,7 @@ class VectorRows {
     }
   }
 
-  // Blocks of look-ups pumped a group in gradient rows of 8-bit pairs, 2 to
-  // kMaxPump: what the row before needed (the benchmark's natural frame 2,
-  // its noisy one 3-4, random samples 4 and more).
-  static constexpr int kMaxPump = 4;
-  static constexpr uint32_t kPumpSample = 16;  // blocks counted before pump_ follows them
+  // Blocks of look-ups pumped a group in gradient rows of 8-bit pairs.
   int pump_ = 2;
   uint32_t units_;
   uintptr_t base_;
