@@ -555,12 +555,8 @@ template <class Shape, int Pump, bool Unchecked>
   Pumped pumped;
   // A run is exact unless at least two units follow it.
   auto exactAfter = [&](uint32_t end) { return units - end < 2; };
-  // A call takes a copy of the reader, so the local one never leaves registers.
   auto read = [&](uint8_t* from, uint8_t* to, bool exact) VARNO_INLINE {
-    BitReader r = br;
-    uint8_t* const got = decodeSymbols<uint8_t, kClasses>(r, t, from, to, exact, cls);
-    br = r;
-    return size_t(got - to);
+    return readRun<kClasses>(br, t, from, to, exact, cls);
   };
   uint32_t n = std::min(kRunUnits, units);
   size_t carried = read(now, now + n * N, exactAfter(n));

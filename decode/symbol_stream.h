@@ -186,6 +186,18 @@ inline constexpr uint32_t kSymbolSlack = kSymbolOvershoot + 4;
 // refill of those symbols needs to test the bound.
 constexpr uint64_t runReadBytes(uint64_t symbols) { return 2 * (symbols + kSymbolOvershoot) + 8; }
 
+// decodeSymbols into a run's buffer through a copy of the reader (the call
+// takes its address), so the caller's own reader never leaves registers.
+// Gives how many symbols it read past `end`.
+template <int Classes>
+[[gnu::always_inline]] inline size_t readRun(BitReader& br, const MultiTable& t, uint8_t* out, uint8_t* end,
+                                             bool exact, uint32_t& cls) {
+  BitReader r = br;
+  uint8_t* const got = decodeSymbols<uint8_t, Classes>(r, t, out, end, exact, cls);
+  br = r;
+  return size_t(got - end);
+}
+
 // Look-ups pumped beside a reconstruction: blocks of them per group of
 // kPumpSymbols symbols rebuilt, 2 to kMaxPump, as many as the row before
 // needed (the benchmark's natural frame 2, its noisy one 3-4, random samples

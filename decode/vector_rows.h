@@ -748,12 +748,8 @@ class VectorRows {
     uint8_t* nxt = bufs[1];
     uint32_t cls = mt.classOf[0];
     Pumped pumped;
-    // A call takes a copy of the reader, so the local one never leaves registers.
     auto read = [&](uint8_t* from, uint8_t* to, bool exact) VARNO_INLINE {
-      BitReader t = r;
-      uint8_t* const got = decodeSymbols<uint8_t, kClasses>(t, mt, from, to, exact, cls);
-      r = t;
-      return size_t(got - to);
+      return readRun<kClasses>(r, mt, from, to, exact, cls);
     };
     uint32_t runGroups = std::min(kRunGroups, groups);
     size_t carried = read(cur, cur + runGroups * U * N, runGroups == groups);
