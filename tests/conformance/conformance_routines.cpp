@@ -20,7 +20,8 @@ namespace {
 class Routine : public testing::TestWithParam<RoutineCase> {};
 
 // Random pictures of a few sizes (odd widths, width 1, enough units for a
-// vector group), coded, raw and mixed rows, both row directions, padded
+// vector group, rows longer than one run of codewords read ahead and a few
+// units past it), coded, raw and mixed rows, both row directions, padded
 // rows, through the routine and, now and then, through VarnoAnyDecode: the
 // rows hold the conversion of the decoded samples, nothing else is written,
 // every bit of the frame is read (alpha too where it is dropped) and no more,
@@ -31,7 +32,7 @@ TEST_P(Routine, StoresTheConversionOfTheDecodedSamples) {
   struct Size {
     int width, height;
   };
-  const Size sizes[] = {{1, 3}, {2, 2}, {3, 2}, {7, 4}, {18, 2}};
+  const Size sizes[] = {{1, 3}, {2, 2}, {3, 2}, {7, 4}, {18, 2}, {134, 3}};
   const uint32_t fills[] = {1, 0, 0x100, 0x80, 0xFF00};
   const uint32_t standards[] = {0, 1, 2, 3, 4, 0x101};
   int n = 0;
