@@ -52,9 +52,17 @@ constexpr int patternClasses(Kind k) {
   return classes;
 }
 
+// Class c's length bytes lie at lengths + c * kMultiClassBytes, and the
+// symbol word of index i kMultiSymbolsAt + 4 * i bytes from its class's
+// base: a look-up finds both from the class base alone, with no base of the
+// symbol words kept in a register.
+inline constexpr size_t kMultiSymbolsAt = kMultiEntries;
+inline constexpr int kMultiClassShift = 15;
+inline constexpr size_t kMultiClassBytes = size_t(1) << kMultiClassShift;
+static_assert(kMultiSymbolsAt + 4 * kMultiEntries <= kMultiClassBytes);
+
 struct MultiTable {
-  const uint8_t* lengths;   // class c's entries at [c * kMultiEntries]
-  const uint32_t* symbols;  // beside them, same index
+  const uint8_t* lengths;   // class c's length bytes at [c * kMultiClassBytes], its symbol words after them
   const uint16_t* table;    // the set's two-level table
   CodeSetId set;
   uint8_t samples;          // per unit
@@ -77,20 +85,15 @@ const MultiTable& multiTable(Kind k, Scan s);
 template <class T, int Classes>
 struct LookUpChain {
   const MultiTable& t;
-  // Class 1's table (class 0's lies just before it): the one base the
-  // look-ups keep.
+  // Class 1's table (class 0's lies a fixed distance before it): the one
+  // base the look-ups keep.
   const uint8_t* second;
-  // The symbol word of the entry at address a is at symbols + 4 * a.
-  uintptr_t symbols;
 
-  explicit LookUpChain(const MultiTable& table)
-      : t(table),
-        second(table.lengths + kMultiEntries),
-        symbols(reinterpret_cast<uintptr_t>(table.symbols) - 4 * reinterpret_cast<uintptr_t>(table.lengths)) {}
+  explicit LookUpChain(const MultiTable& table) : t(table), second(table.lengths + kMultiClassBytes) {}
 
-  const uint8_t* first() const { return second - kMultiEntries; }
-  const uint8_t* classTable(uint32_t c) const { return first() + (size_t(c) << kMultiBits); }
-  uint32_t classOf(const uint8_t* lb) const { return uint32_t(lb - first()) >> kMultiBits; }
+  const uint8_t* first() const { return second - kMultiClassBytes; }
+  const uint8_t* classTable(uint32_t c) const { return first() + (size_t(c) << kMultiClassShift); }
+  uint32_t classOf(const uint8_t* lb) const { return uint32_t(lb - first()) >> kMultiClassShift; }
 
   // The look-ups skip tagged (BitReader::skipTagged): a block leaves the
   // reader so, the next block's refill clears it, and whoever takes the
@@ -143,7 +146,7 @@ struct LookUpChain {
       return;
     }
     uint32_t s;
-    std::memcpy(&s, reinterpret_cast<const void*>(symbols + 4 * reinterpret_cast<uintptr_t>(l + i)), 4);
+    std::memcpy(&s, l + kMultiSymbolsAt + 4 * i, 4);
     r.skipTagged(e);
     if constexpr (sizeof(T) == 1) {
       std::memcpy(out, &s, 4);

@@ -82,8 +82,7 @@ static_assert([] {
 
 struct Storage {
   MultiTable t;
-  std::array<uint8_t, kMaxClasses * kMultiEntries> lengths;
-  std::array<uint32_t, kMaxClasses * kMultiEntries> symbols;
+  alignas(64) std::array<uint8_t, kMaxClasses * kMultiClassBytes> bytes;  // laid out as MultiTable says
 };
 
 void build(Storage& st, Kind k, Scan scan) {
@@ -132,11 +131,12 @@ void build(Storage& st, Kind k, Scan scan) {
         ++count;
         s = (s + 1) % n;
       }
-      st.lengths[c * kMultiEntries + i] = count ? uint8_t(used | uint32_t(t.classOf[s]) << 6) : 0;
-      st.symbols[c * kMultiEntries + i] = count ? symbols | count << 24 : 0;
+      uint8_t* const base = st.bytes.data() + c * kMultiClassBytes;
+      base[i] = count ? uint8_t(used | uint32_t(t.classOf[s]) << 6) : 0;
+      const uint32_t word = count ? symbols | count << 24 : 0;
+      std::memcpy(base + kMultiSymbolsAt + 4 * i, &word, 4);
     }
-  t.lengths = st.lengths.data();
-  t.symbols = st.symbols.data();
+  t.lengths = st.bytes.data();
 }
 
 }  // namespace
