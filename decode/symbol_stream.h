@@ -56,9 +56,10 @@ constexpr int patternClasses(Kind k) {
 // symbol word of index i kMultiSymbolsAt + 4 * i bytes from its class's
 // base: a look-up finds both from the class base alone, with no base of the
 // symbol words kept in a register.
+// The classes lie 20 KB apart, not a power of two: at 32 KB each class would
+// fall on the same sets of a 32 KB level-1 cache as the others.
 inline constexpr size_t kMultiSymbolsAt = kMultiEntries;
-inline constexpr int kMultiClassShift = 15;
-inline constexpr size_t kMultiClassBytes = size_t(1) << kMultiClassShift;
+inline constexpr size_t kMultiClassBytes = 5 * kMultiEntries;
 static_assert(kMultiSymbolsAt + 4 * kMultiEntries <= kMultiClassBytes);
 
 struct MultiTable {
@@ -92,8 +93,8 @@ struct LookUpChain {
   explicit LookUpChain(const MultiTable& table) : t(table), second(table.lengths + kMultiClassBytes) {}
 
   const uint8_t* first() const { return second - kMultiClassBytes; }
-  const uint8_t* classTable(uint32_t c) const { return first() + (size_t(c) << kMultiClassShift); }
-  uint32_t classOf(const uint8_t* lb) const { return uint32_t(lb - first()) >> kMultiClassShift; }
+  const uint8_t* classTable(uint32_t c) const { return first() + size_t(c) * kMultiClassBytes; }
+  uint32_t classOf(const uint8_t* lb) const { return uint32_t(size_t(lb - first()) / kMultiClassBytes); }
 
   // The look-ups skip tagged (BitReader::skipTagged): a block leaves the
   // reader so, the next block's refill clears it, and whoever takes the
@@ -136,12 +137,12 @@ struct LookUpChain {
       // A first codeword longer than the index: alone, by the set's
       // two-level table (its first level only names the sub-table), then a
       // refill.
-      const uint32_t c = Classes == 1 ? 0 : classOf(l);
+      const uint32_t c = Classes == 1 ? 0 : Classes == 2 ? uint32_t(l != first()) : classOf(l);
       const uint16_t* entry = t.table + 4 * size_t(w >> 56) + 2 * size_t(t.halfOf[c]);
       const uint32_t x = t.table[1024 + 256 * (size_t(entry[0]) - 9) + (size_t(w >> 48) & 255)];
       r.skip(x >> 8);
       *out++ = T(entry[1] + (x & 255));
-      lb = classTable(t.nextOf[c]);
+      lb = Classes == 2 ? (t.nextOf[c] ? second : first()) : classTable(t.nextOf[c]);
       refill<Unchecked>(r);
       return;
     }
