@@ -365,6 +365,24 @@ constexpr PairOrder pairOrder() {
   if (Shape::slot(o.cA) > Shape::slot(o.cB)) std::swap(o.cA, o.cB);
   return o;
 }
+// Per slot k of an 8-bit pair's line bytes: the sample it holds, how many
+// bytes back its C lies (in this unit or the one before), and 4 x the
+// prediction's weight of A (3 luma, 4 chroma).
+template <class Shape>
+constexpr int pairSlotSample(int k) {
+  int s = 0;
+  while (Shape::slot(s) != k) ++s;
+  return s;
+}
+template <class Shape>
+constexpr int pairDistance(int k) {
+  const SampleRule q = Shape::R.s[pairSlotSample<Shape>(k)];
+  return (q.leftInUnit ? 0 : 4) + k - Shape::slot(q.left);
+}
+template <class Shape>
+constexpr int pairWeight(int k) {
+  return Shape::R.s[pairSlotSample<Shape>(k)].chroma ? 4 : 3;
+}
 
 // Where the scalar routines read gradient rows in runs: 8-bit 4:2:2
 // progressive, the most used kind (other kinds keep one form of their rows,
@@ -454,11 +472,9 @@ template <class Shape, int Pump, bool Unchecked>
     Lanes m;
     for (int j = 0; j < kLanes; ++j) {
       const int k = j % 4;
-      int s = 0;
-      while (Shape::slot(s) != k) ++s;
-      const SampleRule q = Shape::R.s[s];
-      const int distance = (q.leftInUnit ? 0 : 4) + k - Shape::slot(q.left);
-      m.weight[j] = q.chroma ? 4 : 3;
+      const int s = pairSlotSample<Shape>(k);
+      const int distance = pairDistance<Shape>(k);
+      m.weight[j] = uint16_t(pairWeight<Shape>(k));
       m.c[distance][j] = 0xffff;
       m.r[s - k + 3][j] = 255;
       m.distance[distance] = m.offset[s - k + 3] = true;

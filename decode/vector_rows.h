@@ -602,19 +602,7 @@ class VectorRows {
     // after the shift and the mask) that keeps every word positive. So both
     // chroma samples step in one 32-bit register, Cb | Cr << 16, the mask
     // keeping each lane's byte, and are stored as one word over their slots.
-    struct PairOrder {
-      int cA = -1, cB = -1, yA = -1, yB = -1;
-    };
-    static constexpr PairOrder kOrder = [] {
-      PairOrder o;
-      for (int s = 0; s < N; ++s) {
-        const SampleRule q = Shape::R.s[s];
-        if (q.chroma) (o.cA < 0 ? o.cA : o.cB) = s;
-        else (q.leftInUnit ? o.yB : o.yA) = s;
-      }
-      if (Shape::slot(o.cA) > Shape::slot(o.cB)) std::swap(o.cA, o.cB);
-      return o;
-    }();
+    static constexpr core_detail::PairOrder kOrder = core_detail::pairOrder<Shape>();
     static_assert(Shape::slot(kOrder.cB) == Shape::slot(kOrder.cA) + 2, "the chroma slots a byte apart");
     static_assert(Shape::R.s[kOrder.cA].left == kOrder.cA && Shape::R.s[kOrder.cB].left == kOrder.cB &&
                   Shape::R.s[kOrder.yA].left == kOrder.yB && Shape::R.s[kOrder.yB].left == kOrder.yA &&
@@ -637,20 +625,10 @@ class VectorRows {
     });
     __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(in));
     uint32_t cc = left[kOrder.cA] | left[kOrder.cB] << 16, yp = left[kOrder.yA];
-    // Per slot: its sample, the distance back to its C, and 4 x prediction's
-    // weight of A (3 luma, 4 chroma).
-    static constexpr auto kSlotSample = [] {
-      std::array<int, 4> m{};
-      for (int s = 0; s < N; ++s) m[Shape::slot(s)] = s;
-      return m;
-    }();
-    static constexpr auto distance = [](int k) {
-      const SampleRule q = Shape::R.s[kSlotSample[k]];
-      return (q.leftInUnit ? 0 : 4) + k - Shape::slot(q.left);
-    };
+    static constexpr auto distance = [](int k) { return core_detail::pairDistance<Shape>(k); };
     const __m128i weight = [] {
       std::array<int16_t, 8> m{};
-      for (int l = 0; l < 8; ++l) m[l] = Shape::R.s[kSlotSample[l % 4]].chroma ? 4 : 3;
+      for (int l = 0; l < 8; ++l) m[l] = int16_t(core_detail::pairWeight<Shape>(l % 4));
       return constant(m);
     }();
     const __m128i zero = _mm_setzero_si128();
