@@ -220,9 +220,7 @@ namespace core_detail {
 // pair decoded codeword by codeword (at most 32 bits, from the 32 or more
 // that the refill and at most two resolved pairs leave) refills after
 // itself. BaseHere: the pair table's base formed at each read (inRegister).
-// Unchecked: the caller has made sure every refill of the unit
-// loads within the frame's bound (BitReader::loadsWithin).
-template <class Shape, bool Unchecked = false, bool BaseHere = false, class Take>
+template <class Shape, bool BaseHere = false, class Take>
 VARNO_INLINE inline void unitSymbols(BitReader& br, const uint16_t* table, Take&& take) {
   constexpr int N = Shape::N;
   constexpr bool kPaired = pairedSet(Shape::kSet);
@@ -234,7 +232,7 @@ VARNO_INLINE inline void unitSymbols(BitReader& br, const uint16_t* table, Take&
     take.template operator()<s>(res.symbol);
   };
   const uint64_t first = br.window64();
-  br.template settle<Unchecked>();
+  br.settle();
   forEach<(N + 1) / 2>([&]<int g>() VARNO_INLINE {
     constexpr int s = 2 * g;
     const uint64_t window = g == 0 ? first : br.window64();
@@ -252,13 +250,13 @@ VARNO_INLINE inline void unitSymbols(BitReader& br, const uint16_t* table, Take&
       } else {
         single.template operator()<s>(br.window64());
         single.template operator()<s + 1>(br.window64());
-        br.template settle<Unchecked>();
+        br.settle();
       }
     } else if constexpr (s + 1 < N) {
       // Two codewords of at most 16 bits each, then a refill for the next two.
       single.template operator()<s>(window);
       single.template operator()<s + 1>(br.window64());
-      if constexpr (s + 2 < N) br.template settle<Unchecked>();
+      if constexpr (s + 2 < N) br.settle();
     } else {
       single.template operator()<s>(window);
     }
@@ -425,22 +423,25 @@ struct NoWriter {
 
 // A gradient row in runs: the first run's symbols by the several-codewords
 // look-ups, then each run's units rebuilt while the next run's look-ups are
-// pumped beside them, Pump blocks a group of 4 units (the serial look-ups
-// beside the serial reconstruction); whatever the pumped blocks leave is
-// read when the run is reached. A run stops after a whole look-up, a few
-// symbols into the next run, which takes them over, unless fewer than two
-// units follow it: then it stops exactly after its last codeword.
-// Unchecked: the caller has made sure the row's worst case loads within the
-// frame's bound. A function of its own, so its loop and the unit loop of the
-// other rows each keep their values in registers.
+// pumped beside them, Pump blocks a group of 4 units, one after each of its
+// first Pump units (the serial look-ups beside the serial reconstruction,
+// close enough in the instruction stream for the processor to overlap
+// them); whatever the pumped blocks leave is read when the run is reached.
+// A run stops after a whole look-up, a few symbols into the next run, which
+// takes them over, unless fewer than two units follow it: then it stops
+// exactly after its last codeword. Unchecked: the caller has made sure the
+// row's worst case loads within the frame's bound. A function of its own,
+// so its loop keeps its values in registers.
 //
 // The units of whole groups are rebuilt as the vector twins of pairs do,
 // in portable code: the vertical terms of a group's 16 samples, 4 x the
 // prediction less the left neighbour's part (3A - 2C luma, 4A - 2C chroma)
 // plus a bias of 1024 that keeps them positive, are formed a group ahead,
 // from the row above before the chain overwrites its bytes; loops of 16
-// lanes that the compiler may vectorise. Then 4 x the residuals are added,
-// and the chain adds 3L (luma) or 2L (chroma), both chroma samples in one
+// lanes that the compiler may vectorise. 4 x the residuals are added to
+// them (before the next group's terms take their place), and the chain
+// reads the sums from memory (an extract per lane and their spills cost
+// more) and adds 3L (luma) or 2L (chroma), both chroma samples in one
 // 64-bit register (Cb and Cr 32 bits apart: no carry crosses), stores each
 // sample into the line buffer and hands the group to the writer a group
 // later. The units past the last whole group go one at a time.
@@ -509,11 +510,9 @@ template <class Shape, int Pump, bool Unchecked>
   forEach<N>([&]<int s>() VARNO_INLINE {
     if constexpr (!Shape::R.s[s].leftInUnit) head[Shape::slot(Shape::R.s[s].left)] = uint8_t(upLeft[s]);
   });
-  alignas(16) uint16_t terms[2][kLanes];
-  uint16_t* kNow = terms[0];
-  uint16_t* kNext = terms[1];
+  alignas(16) uint16_t terms[kLanes];
   const uint32_t groups = units / kGroupUnits;
-  if (groups) vertical(head + 4, kNow);
+  if (groups) vertical(head + 4, terms);
   uint64_t cc = left[kOrder.cA] | uint64_t(left[kOrder.cB]) << 32;
   uint32_t yp = left[kOrder.yA];
   uint32_t lastOld = 0;  // the old bytes of the last whole group's last unit
@@ -527,19 +526,21 @@ template <class Shape, int Pump, bool Unchecked>
     if (!handOff.put) std::memcpy(reinterpret_cast<uint8_t*>(uintptr_t(at) + handOff.toDest), at, n * N);
     else handOff.put(handOff.writer, at, n);
   };
-  // Group g (its symbols at sym, its terms in kNow).
-  auto group = [&](uint32_t g, const uint8_t* sym) VARNO_INLINE {
-    if (g + 1 < groups) vertical(lineAt + kLanes, kNext);
-    else std::memcpy(&lastOld, lineAt + kLanes - 4, 4);
+  // Group g (its symbols at sym, its terms in `terms`), calling
+  // pumpAfter<u>() after unit u.
+  auto group = [&](uint32_t g, const uint8_t* sym, auto&& pumpAfter) VARNO_INLINE {
     alignas(16) uint16_t k[kLanes];
     for (int j = 0; j < kLanes; ++j) {
       uint8_t r = 0;
       forEach<7>([&]<int d>() VARNO_INLINE {
         if constexpr (kLane.offset[d]) r |= sym[j + d - 3] & kLane.r[d][j];
       });
-      k[j] = uint16_t(kNow[j] + 4 * r);
+      k[j] = uint16_t(terms[j] + 4 * r);
     }
-    for (uint32_t u = 0; u < kGroupUnits; ++u) {
+    if (g + 1 < groups) vertical(lineAt + kLanes, terms);
+    else std::memcpy(&lastOld, lineAt + kLanes - 4, 4);
+    asm("" : "+m"(k));  // the chain loads its lanes from memory
+    forEach<int(kGroupUnits)>([&]<int u>() VARNO_INLINE {
       uint64_t tw;
       std::memcpy(&tw, k + 4 * u, 8);
       // The luma words between need no mask: a chroma word stays below
@@ -553,11 +554,11 @@ template <class Shape, int Pump, bool Unchecked>
       at[kSlotYA] = uint8_t(y0);
       at[kSlotYB] = uint8_t(y1);
       yp = y1;
-    }
+      pumpAfter.template operator()<u>();
+    });
     // The group before this one goes out now, a group after its bytes were
     // stored (a wider load right after byte stores would wait for them).
     if (g) put(lineAt - kLanes, kGroupUnits);
-    std::swap(kNow, kNext);
     lineAt += kLanes;
   };
 
@@ -595,17 +596,20 @@ template <class Shape, int Pump, bool Unchecked>
       // A block reads at most 3 x 3 symbols: where every block starts
       // before the stop, they go with no test each.
       if (stop - out > 9 * (Pump - 1)) {
-        forEach<Pump>([&]<int>() VARNO_INLINE { chain.template block<Unchecked>(br, lb, out); });
+        group(g, sym, [&]<int u>() VARNO_INLINE {
+          if constexpr (u < Pump) chain.template block<Unchecked>(br, lb, out);
+        });
         blocks += Pump;
       } else {
-        forEach<Pump>([&]<int>() VARNO_INLINE {
-          if (out < stop) {
-            chain.template block<Unchecked>(br, lb, out);
-            ++blocks;
+        group(g, sym, [&]<int u>() VARNO_INLINE {
+          if constexpr (u < Pump) {
+            if (out < stop) {
+              chain.template block<Unchecked>(br, lb, out);
+              ++blocks;
+            }
           }
         });
       }
-      group(g, sym);
     }
     x += n / kGroupUnits * kGroupUnits;
     pumped.blocks += blocks;
@@ -649,7 +653,7 @@ template <class Shape, int Pump, bool Unchecked>
 inline constexpr std::array<int8_t, 6> kLineY0CbY1Cr = {0, 1, 2, 3, 4, 5};
 inline constexpr std::array<int8_t, 6> kLineCbY0CrY1 = {1, 0, 3, 2, 4, 5};
 inline constexpr std::array<int8_t, 6> kLineY0CrY1Cb = {0, 3, 2, 1, 4, 5};
-#define VARNO_PAIR_RUNS_OF(X, order) X(order, 4, false) X(order, 3, true) X(order, 4, true)
+#define VARNO_PAIR_RUNS_OF(X, order) X(order, 4, false) X(order, 2, true) X(order, 3, true) X(order, 4, true)
 #define VARNO_PAIR_RUNS(X)             \
   VARNO_PAIR_RUNS_OF(X, kLineY0CbY1Cr) \
   VARNO_PAIR_RUNS_OF(X, kLineCbY0CrY1) \
@@ -659,14 +663,6 @@ inline constexpr std::array<int8_t, 6> kLineY0CrY1Cb = {0, 3, 2, 1, 4, 5};
                                             pump, unchecked>(BitReader, uint8_t*, const RunSink&, uint32_t);
 VARNO_PAIR_RUNS(VARNO_PAIR_RUNS_DECLARE)
 #undef VARNO_PAIR_RUNS_DECLARE
-
-// The scalar routines read gradient rows in runs after a row of more than
-// this many bits per sample (the benchmark's natural frame takes 3.6, its
-// noisy one 5.6): below it, look-ups of one or two codewords where each unit
-// is rebuilt are quicker. Rows in runs pump 3 or 4 blocks a group (rows of
-// this many bits take 3). (The pair twins read every gradient row in runs.)
-inline constexpr uint64_t kRunsBitsPerSample = 4;
-inline constexpr int kRunsMinPump = 3;
 
 }  // namespace core_detail
 
@@ -737,7 +733,7 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   auto emit = [&](W& w, const Samples& v) VARNO_INLINE { w.put(unitFrom<Shape>(v)); };
   // The symbols of one coded unit, from the reader (see unitSymbols); the
   // pair tables' base formed at each read in the scalar unit loop only.
-  auto readUnit = [&](auto&& take) VARNO_INLINE { unitSymbols<Shape, false, !V::kEnabled>(br, table, take); };
+  auto readUnit = [&](auto&& take) VARNO_INLINE { unitSymbols<Shape, !V::kEnabled>(br, table, take); };
   auto rawUnit = [&](Samples& cur) VARNO_INLINE {
     constexpr int groups = rawGroups(Shape::R);
     constexpr int per = N / groups;
@@ -786,22 +782,18 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
     codedUnit<Shape>(v, ResidualsOnly{}, readUnit);
   };
 
-  // Scalar routines that read gradient rows in runs choose for each row from
-  // the bits per sample of the row before (a vector twin reads its groups'
+  // Scalar routines that read gradient rows in runs pump as many look-ups a
+  // group as the row before needed (a vector twin reads its groups'
   // codewords itself).
   constexpr bool kRuns = kScalarRuns<Shape> && !V::kEnabled;
-  [[maybe_unused]] bool runs = false;
-  [[maybe_unused]] int pump = kRunsMinPump;
+  [[maybe_unused]] int pump = 2;
   for (uint32_t r = 0; r < rows; ++r) {
-    [[maybe_unused]] const int64_t rowFrom = br.bitIndex();
     const bool raw = br.peek(1);
     br.consume(1);
-    // Gradient rows of long codewords, and those whose worst case (16 bits
-    // a codeword) might load past the frame's bound, go in runs (whose
-    // look-ups test the bound where they must): the unit loop of the others
-    // then refills unchecked. The reader goes there and back by value: its
-    // address never taken, it stays in registers here.
-    if (kRuns && !raw && r > 0 && (runs || !br.loadsWithin(runReadBytes(uint64_t(units) * N)))) {
+    // The reader goes there and back by value: its address never taken, it
+    // stays in registers here. Rows whose worst case (16 bits a codeword)
+    // might load past the frame's bound take the pump whose refills test it.
+    if (kRuns && !raw && r > 0) {
       if constexpr (kRuns) {
         W w(reinterpret_cast<uint8_t*>(row), ctx);
         const RunSink sink{&w, rowIsLineOf<W>() ? nullptr : &putLineUnits<Shape, W>,
@@ -809,12 +801,13 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
         PumpedRow p;
         if (!br.loadsWithin(runReadBytes(uint64_t(units) * N)))
           p = gradientRunsRow<Shape, kMaxPump, false>(br, line, sink, units);
+        else if (pump == 2) p = gradientRunsRow<Shape, 2, true>(br, line, sink, units);
         else if (pump == 3) p = gradientRunsRow<Shape, 3, true>(br, line, sink, units);
         else p = gradientRunsRow<Shape, 4, true>(br, line, sink, units);
         w.finish();
-        static_assert(kMaxPump == 4 && kRunsMinPump == 3);
+        static_assert(kMaxPump == 4);
         br = p.br;
-        pump = std::max(kRunsMinPump, nextPump(pump, p.pumped));
+        pump = nextPump(pump, p.pumped);
       }
     } else {
       W w(reinterpret_cast<uint8_t*>(row), ctx);
@@ -827,21 +820,13 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
           if constexpr (kProgressive) storeLine(x, cur);
           emit(w, cur);
         });
-      } else if (kProgressive && r > 0) {
-        // Gradient rows.
-        startGradientRow<Shape>(line, above, left, upLeft);
-        auto unit = [&](uint32_t x) VARNO_INLINE {
-          gradientUnit<Shape>(line, x, w, cur, above, left, upLeft, readUnit);
-        };
-        if constexpr (kRuns) {
-          // Its worst case loads within the frame's bound (rows that may
-          // not went to the runs): the refills need not test it.
-          units_(cur, [&](uint32_t x) VARNO_INLINE {
-            gradientUnit<Shape>(line, x, w, cur, above, left, upLeft, [&](auto&& take) VARNO_INLINE {
-              unitSymbols<Shape, true, true>(br, table, take);
-            });
-          });
-        } else {
+      } else if (kProgressive && !kRuns && r > 0) {
+        // Gradient rows (those of the scalar routines in runs went above).
+        if constexpr (kProgressive && !kRuns) {
+          startGradientRow<Shape>(line, above, left, upLeft);
+          auto unit = [&](uint32_t x) VARNO_INLINE {
+            gradientUnit<Shape>(line, x, w, cur, above, left, upLeft, readUnit);
+          };
           codedUnits(cur, unit, [&](const VectorSpan& span) VARNO_INLINE {
             if constexpr (V::kEnabled)
               vec.template groups<true>(span, row, w, ctx, line, residuals, left, upLeft, nullptr, br);
@@ -875,8 +860,6 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       }
       w.finish();
     }
-
-    if constexpr (kRuns) runs = uint64_t(br.bitIndex() - rowFrom) > kRunsBitsPerSample * units * N;
 
     // End-of-row checks, in the order 2, 4 (3 came before the rows).
     int32_t fail = 0;
