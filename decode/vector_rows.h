@@ -583,7 +583,9 @@ class VectorRows {
   // group is loaded for its destination a group later. The residuals are
   // read in runs of up to kRunGroups groups, several codewords a look-up
   // (decode/symbol_stream.h), the next run while this one is rebuilt: Pump
-  // blocks of look-ups a group, the serial look-ups beside the serial chain.
+  // blocks of look-ups a group, one after each of its first Pump units, so
+  // that the serial look-ups lie close to the serial chain in the
+  // instruction stream and the processor overlaps the two.
   // (10-bit pairs keep the lane form above, whose chain is the codewords'
   // look-ups either way.)
   template <int Pump, bool Unchecked>
@@ -687,8 +689,9 @@ class VectorRows {
       G::store(to, g, ctx);
     };
 
-    // One group: its terms, then the chain.
-    auto group = [&](const uint8_t* symbols) VARNO_INLINE {
+    // One group: its terms, then the chain, calling pumpAfter<u>() after
+    // unit u.
+    auto group = [&](const uint8_t* symbols, auto&& pumpAfter) VARNO_INLINE {
       alignas(16) uint16_t t[U * 4];
       termsOf(_mm_load_si128(reinterpret_cast<const __m128i*>(lineAt)), symbols, t);
       core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
@@ -703,6 +706,7 @@ class VectorRows {
         at[Shape::slot(kOrder.yA)] = Elem(y0);
         at[Shape::slot(kOrder.yB)] = Elem(y1);
         yp = y1;
+        pumpAfter.template operator()<u>();
       });
       // The group before this one goes out now, a whole group after its
       // bytes were stored. Loaded right after its own byte stores, a group
@@ -755,17 +759,20 @@ class VectorRows {
         // A block reads at most 3 x 3 symbols: where every block starts
         // before the stop, they go with no test each.
         if (stop - out > 9 * (Pump - 1)) {
-          core_detail::forEach<Pump>([&]<int>() VARNO_INLINE { chain.template block<Unchecked>(r, lb, out); });
+          group(sym, [&]<int u>() VARNO_INLINE {
+            if constexpr (u < Pump) chain.template block<Unchecked>(r, lb, out);
+          });
         } else {
           if (!fastOut) {
             fastEnd = lineAt;
             fastOut = out;
           }
-          core_detail::forEach<Pump>([&]<int>() VARNO_INLINE {
-            if (out < stop) chain.template block<Unchecked>(r, lb, out);
+          group(sym, [&]<int u>() VARNO_INLINE {
+            if constexpr (u < Pump) {
+              if (out < stop) chain.template block<Unchecked>(r, lb, out);
+            }
           });
         }
-        group(sym);
         sym += U * N;
       }
       k += runGroups;
