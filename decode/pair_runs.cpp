@@ -6,7 +6,8 @@ namespace varno::core_detail {
 
 #define VARNO_PAIR_RUNS_DEFINE(order, pump, unchecked)                                           \
   template PumpedRow gradientRunsRow<RowShape<Kind::YCbCr8bv422, Scan::Progressive, false, order>, \
-                                     pump, unchecked>(BitReader, uint8_t*, const RunSink&, uint32_t);
+                                     pump, unchecked>(BitReader, uint8_t*, const RunSink&, uint32_t,    \
+                                                      RunsAhead&, bool);
 VARNO_PAIR_RUNS(VARNO_PAIR_RUNS_DEFINE)
 
 }  // namespace varno::core_detail

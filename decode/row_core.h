@@ -393,6 +393,18 @@ struct PumpedRow {
   BitReader br;
   Pumped pumped;
 };
+// The first run of a row, read ahead beside the rebuilding of the last run
+// of the row before: the run buffers of the rows in runs, and what the next
+// row takes over.
+struct RunsAhead {
+  alignas(16) uint8_t bufs[2][4 + kRunUnits * 4 + kSymbolSlack];
+  bool has = false;  // the next row's flag bit (a gradient row) and `got` symbols are read
+  uint8_t which = 0;  // into bufs[which] + 4
+  uint32_t got = 0;
+  uint32_t cls = 0;  // the class of the next symbol
+  BitReader br;  // after them
+  BitReader rowEnd;  // after the last codeword of the row that read them
+};
 
 // Where a gradient row in runs hands its rebuilt units: put(writer, at, n)
 // takes units [0, n) of the line bytes at `at` through the routine's writer
@@ -429,9 +441,12 @@ struct NoWriter {
 // them); whatever the pumped blocks leave is read when the run is reached.
 // A run stops after a whole look-up, a few symbols into the next run, which
 // takes them over, unless fewer than two units follow it: then it stops
-// exactly after its last codeword. Unchecked: the caller has made sure the
-// row's worst case loads within the frame's bound. A function of its own,
-// so its loop keeps its values in registers.
+// exactly after its last codeword. Beside the last run, where `more` rows
+// follow and the next is a gradient row, its flag bit and first run are read
+// ahead into `ahead` (its reader then handed back is the one after this
+// row's last codeword, for the row's checks). Unchecked: the caller has made
+// sure the row's worst case loads within the frame's bound. A function of
+// its own, so its loop keeps its values in registers.
 //
 // The units of whole groups are rebuilt as the vector twins of pairs do,
 // in portable code: the vertical terms of a group's 16 samples, 4 x the
@@ -446,7 +461,8 @@ struct NoWriter {
 // sample into the line buffer and hands the group to the writer a group
 // later. The units past the last whole group go one at a time.
 template <class Shape, int Pump, bool Unchecked>
-[[gnu::noinline]] PumpedRow gradientRunsRow(BitReader br, uint8_t* line, const RunSink& sink, uint32_t units) {
+[[gnu::noinline]] PumpedRow gradientRunsRow(BitReader br, uint8_t* line, const RunSink& sink, uint32_t units,
+                                            RunsAhead& ahead, bool more) {
   constexpr int N = Shape::N;
   static_assert(sizeof(typename Shape::Elem) == 1 && N == 4 && Shape::kKept == 4 && Shape::kSlots == 4,
                 "runs of 8-bit pairs");
@@ -562,13 +578,15 @@ template <class Shape, int Pump, bool Unchecked>
     lineAt += kLanes;
   };
 
-  alignas(16) uint8_t bufs[2][4 + kRunUnits * N + kSymbolSlack];
+  static_assert(sizeof(ahead.bufs[0]) == 4 + kRunUnits * N + kSymbolSlack);
   // A group's residuals are read up to 3 bytes before it: defined bytes.
-  std::memset(bufs[0], 0, 4);
-  std::memset(bufs[1], 0, 4);
-  uint8_t* now = bufs[0] + 4;
-  uint8_t* nxt = bufs[1] + 4;
-  uint32_t cls = t.classOf[0];
+  std::memset(ahead.bufs[0], 0, 4);
+  std::memset(ahead.bufs[1], 0, 4);
+  const bool readAhead = ahead.has;
+  ahead.has = false;
+  uint8_t* now = ahead.bufs[readAhead ? ahead.which : 0] + 4;
+  uint8_t* nxt = ahead.bufs[readAhead ? 1 - ahead.which : 1] + 4;
+  uint32_t cls = readAhead ? ahead.cls : t.classOf[0];
   Pumped pumped;
   // A run is exact unless at least two units follow it.
   auto exactAfter = [&](uint32_t end) { return units - end < 2; };
@@ -576,18 +594,31 @@ template <class Shape, int Pump, bool Unchecked>
     return readRun<kClasses>(br, t, from, to, exact, cls);
   };
   uint32_t n = std::min(kRunUnits, units);
-  size_t carried = read(now, now + n * N, exactAfter(n));
+  size_t carried = read(now + (readAhead ? ahead.got : 0), now + n * N, exactAfter(n));
   uint32_t g = 0;
   for (uint32_t x = 0; x < units;) {
     const uint32_t runEnd = x + n;
     const uint32_t nextN = std::min(kRunUnits, units - runEnd);
-    const bool nextExact = exactAfter(runEnd + nextN);
+    // Beside the last run: the next row's first run, where it is a gradient
+    // row (its flag bit 0) and its look-ups load within the bound where they
+    // go untested.
+    // (Kept in `ahead`, not in registers the groups need.)
+    const uint32_t firstN = std::min(kRunUnits, units);
+    if (nextN == 0 && more && br.peek(1) == 0 &&
+        (!Unchecked || br.loadsWithin(runReadBytes(uint64_t(firstN) * N) + 1))) {
+      ahead.rowEnd = br;
+      ahead.has = true;
+      br.skip(1);
+      cls = t.classOf[0];
+    }
+    const uint32_t fillN = nextN ? nextN : ahead.has ? firstN : 0;
+    const bool fillExact = exactAfter(nextN ? runEnd + nextN : firstN);
     std::memcpy(nxt, now + n * N, carried);
     uint8_t* out = nxt + carried;
-    uint8_t* const nextEnd = nxt + nextN * N;
+    uint8_t* const nextEnd = nxt + fillN * N;
     // An exact run's look-ups stop where the last block still ends within
     // it (as decodeSymbols stops them).
-    uint8_t* const stop = nextN == 0 ? out : nextEnd - (nextExact ? kSymbolOvershoot : 0);
+    uint8_t* const stop = fillN == 0 ? out : nextEnd - (fillExact ? kSymbolOvershoot : 0);
     const uint8_t* lb = chain.classTable(cls);
     const uint8_t* sym = now;
     const uint8_t* const pumpFrom = out;
@@ -616,7 +647,13 @@ template <class Shape, int Pump, bool Unchecked>
     pumped.symbols += uint32_t(out - pumpFrom);
     cls = chain.classOf(lb);
     br.untag();
-    if (nextN) carried = read(out, nextEnd, nextExact);
+    if (nextN) carried = read(out, nextEnd, fillExact);
+    if (nextN == 0 && ahead.has) {
+      // The rest of the next row's first run is read there.
+      ahead.which = uint8_t(nxt == ahead.bufs[1] + 4);
+      ahead.got = uint32_t(out - nxt);
+      ahead.cls = cls;
+    }
     if (x < runEnd) {
       // The units past the last whole group (the row's last run), one at a
       // time, from the chain's state.
@@ -641,7 +678,9 @@ template <class Shape, int Pump, bool Unchecked>
     n = nextN;
   }
   if (groups && units % kGroupUnits == 0) put(lineAt - kLanes, kGroupUnits);
-  return {br, pumped};
+  if (!ahead.has) return {br, pumped};
+  ahead.br = br;
+  return {ahead.rowEnd, pumped};
 }
 
 // The runs of the kind's routines are compiled once, in
@@ -660,7 +699,8 @@ inline constexpr std::array<int8_t, 6> kLineY0CrY1Cb = {0, 3, 2, 1, 4, 5};
   VARNO_PAIR_RUNS_OF(X, kLineY0CrY1Cb)
 #define VARNO_PAIR_RUNS_DECLARE(order, pump, unchecked)                                                  \
   extern template PumpedRow gradientRunsRow<RowShape<Kind::YCbCr8bv422, Scan::Progressive, false, order>, \
-                                            pump, unchecked>(BitReader, uint8_t*, const RunSink&, uint32_t);
+                                            pump, unchecked>(BitReader, uint8_t*, const RunSink&, uint32_t, \
+                                                             RunsAhead&, bool);
 VARNO_PAIR_RUNS(VARNO_PAIR_RUNS_DECLARE)
 #undef VARNO_PAIR_RUNS_DECLARE
 
@@ -787,9 +827,15 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   // codewords itself).
   constexpr bool kRuns = kScalarRuns<Shape> && !V::kEnabled;
   [[maybe_unused]] int pump = 2;
+  [[maybe_unused]] std::conditional_t<kRuns, RunsAhead, char> ahead{};
   for (uint32_t r = 0; r < rows; ++r) {
-    const bool raw = br.peek(1);
-    br.consume(1);
+    // A row read ahead is a gradient row, its flag bit taken.
+    bool raw = false, flagTaken = false;
+    if constexpr (kRuns) flagTaken = ahead.has;
+    if (!flagTaken) {
+      raw = br.peek(1);
+      br.consume(1);
+    }
     // The reader goes there and back by value: its address never taken, it
     // stays in registers here. Rows whose worst case (16 bits a codeword)
     // might load past the frame's bound take the pump whose refills test it.
@@ -799,11 +845,12 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
         const RunSink sink{&w, rowIsLineOf<W>() ? nullptr : &putLineUnits<Shape, W>,
                            row - reinterpret_cast<uintptr_t>(line)};
         PumpedRow p;
+        const bool more = r + 1 < rows;
         if (!br.loadsWithin(runReadBytes(uint64_t(units) * N)))
-          p = gradientRunsRow<Shape, kMaxPump, false>(br, line, sink, units);
-        else if (pump == 2) p = gradientRunsRow<Shape, 2, true>(br, line, sink, units);
-        else if (pump == 3) p = gradientRunsRow<Shape, 3, true>(br, line, sink, units);
-        else p = gradientRunsRow<Shape, 4, true>(br, line, sink, units);
+          p = gradientRunsRow<Shape, kMaxPump, false>(br, line, sink, units, ahead, more);
+        else if (pump == 2) p = gradientRunsRow<Shape, 2, true>(br, line, sink, units, ahead, more);
+        else if (pump == 3) p = gradientRunsRow<Shape, 3, true>(br, line, sink, units, ahead, more);
+        else p = gradientRunsRow<Shape, 4, true>(br, line, sink, units, ahead, more);
         w.finish();
         static_assert(kMaxPump == 4);
         br = p.br;
@@ -872,6 +919,9 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       break;
     }
     row = next;
+    if constexpr (kRuns) {
+      if (ahead.has) br = ahead.br;  // the next row's reader, after its first run read ahead
+    }
   }
   writeCell(a.wordOffset, int32_t(br.wordIndex()));
   writeCell(a.bitOffset, br.bitPos());

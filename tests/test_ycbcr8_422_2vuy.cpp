@@ -168,5 +168,47 @@ TEST(YCbCr8bv422To2vuy, TwinFollowsRowsWhoseCodewordsChangeLength) {
   }
 }
 
+// A gradient row's first run is read ahead while the row before is rebuilt,
+// unless the row is raw. Frames with raw rows between coded ones, at widths
+// whose last run has whole groups to read beside (128, 160, 296) or none,
+// whole and cut short at every third byte: the scalar routine gives the same
+// rows, result and read position as the twin, which reads no row ahead, and
+// the whole frame decodes exactly.
+TEST(YCbCr8bv422To2vuy, RowsReadAheadChangeNothingWholeOrCut) {
+  for (int width : {2, 6, 128, 160, 296}) {
+    const int height = 8;
+    const FrameSamples pic = test::naturalSamples(kKind, width, height, 5, 2.4);
+    test::FrameLayout layout;
+    layout.rows = {RowCoding::Coded, RowCoding::Coded, RowCoding::Coded, RowCoding::Raw,
+                   RowCoding::Raw,   RowCoding::Coded, RowCoding::Coded, RowCoding::Coded};
+    const EncodedFrame f = test::encodeFrame(pic, layout);
+    const int32_t rowBytes = 4 * ((width + 1) / 2);
+    std::vector<uint8_t> line(lineBufferBytes(kKind, width));
+    auto decodeCut = [&](size_t bytes, uint32_t flags) {
+      Result r;
+      r.rows.assign(size_t(rowBytes) * height, 0xA5);
+      int32_t word = 0;
+      uint32_t bit = 0;
+      r.result = VarnoAnyDecodeBounded(kVarnoPixel2vuy, width, height, rowBytes, r.rows.data(), 0, &word, &bit,
+                                       f.bytes.data(), bytes, flags, line.data());
+      r.wordOffset = word;
+      r.bitOffset = bit;
+      return r;
+    };
+    const Result whole = decodeCut(f.bytes.size(), 0);
+    ASSERT_EQ(whole.result, 0) << width;
+    EXPECT_EQ(whole.rows, as2vuy(pic)) << width;
+    EXPECT_EQ(uint64_t(whole.wordOffset) * 32 + whole.bitOffset, f.bitsEnd) << width;
+    for (size_t n = size_t(f.bitsStart / 8); n < f.bytes.size(); n += 3) {
+      const Result scalar = decodeCut(n, 0);
+      const Result twin = decodeCut(n, DecodeFlagVector | DecodeFlagSSE);
+      ASSERT_EQ(scalar.result, twin.result) << width << " " << n;
+      ASSERT_EQ(scalar.wordOffset, twin.wordOffset) << width << " " << n;
+      ASSERT_EQ(scalar.bitOffset, twin.bitOffset) << width << " " << n;
+      ASSERT_EQ(scalar.rows, twin.rows) << width << " " << n;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varno
