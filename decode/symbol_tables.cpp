@@ -53,10 +53,25 @@ T* decodeSymbols(BitReader& br, const MultiTable& t, T* out, T* end, bool exact,
                                                            : lookUps<T, Classes, false>(br, t, out, end, keep, cls);
   }
   if (exact) {
+    // One look-up at a time while its symbols end by `end`; a first
+    // codeword longer than the index, or one look-up too many, by the
+    // codeword's own code.
     while (out != end) {
       br.settle();
+      const uint64_t window = br.window64();
+      const size_t i = size_t(window >> (64 - kMultiBits));
+      const uint8_t* const lb = t.lengths + size_t(cls) * kMultiClassBytes;
+      uint32_t word;
+      std::memcpy(&word, lb + kMultiSymbolsAt + 4 * i, 4);
+      const uint32_t count = word >> 24;
+      if (lb[i] != 0 && count <= uint32_t(end - out)) {
+        br.skip(lb[i] & 63);
+        for (uint32_t k = 0; k < count; ++k) *out++ = T(word >> (8 * k));
+        cls = lb[i] >> 6;
+        continue;
+      }
       const uint32_t left = uint32_t(end - out) % t.samples;
-      const uint32_t x = step(t, left ? t.samples - left : 0, br.window64());
+      const uint32_t x = step(t, left ? t.samples - left : 0, window);
       br.skip(x & 31);
       *out++ = T(x >> 8);
       cls = x >> 5 & 7;
