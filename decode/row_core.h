@@ -383,8 +383,8 @@ constexpr int pairWeight(int k) {
 }
 
 // Where the scalar routines read gradient rows in runs: 8-bit 4:2:2
-// progressive, the most used kind (other kinds keep one form of their rows,
-// for the compile time of their hundreds of routines).
+// progressive, the most used kind (other kinds keep the unit loop, for the
+// compile time of their hundreds of routines).
 template <class Shape>
 constexpr bool kScalarRuns = Shape::kKind == Kind::YCbCr8bv422 && Shape::kProgressive;
 // Units per run.
@@ -844,15 +844,11 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
         W w(reinterpret_cast<uint8_t*>(row), ctx);
         const RunSink sink{&w, rowIsLineOf<W>() ? nullptr : &putLineUnits<Shape, W>,
                            row - reinterpret_cast<uintptr_t>(line)};
-        PumpedRow p;
         const bool more = r + 1 < rows;
-        if (!br.loadsWithin(runReadBytes(uint64_t(units) * N)))
-          p = gradientRunsRow<Shape, kMaxPump, false>(br, line, sink, units, ahead, more);
-        else if (pump == 2) p = gradientRunsRow<Shape, 2, true>(br, line, sink, units, ahead, more);
-        else if (pump == 3) p = gradientRunsRow<Shape, 3, true>(br, line, sink, units, ahead, more);
-        else p = gradientRunsRow<Shape, 4, true>(br, line, sink, units, ahead, more);
+        const PumpedRow p = pumpedRun(br, uint64_t(units) * N, pump, [&]<int Pump, bool Unchecked>() VARNO_INLINE {
+          return gradientRunsRow<Shape, Pump, Unchecked>(br, line, sink, units, ahead, more);
+        });
         w.finish();
-        static_assert(kMaxPump == 4);
         br = p.br;
         pump = nextPump(pump, p.pumped);
       }

@@ -61,6 +61,16 @@ constexpr int patternClasses(Kind k) {
 inline constexpr size_t kMultiSymbolsAt = kMultiEntries;
 inline constexpr size_t kMultiClassBytes = 5 * kMultiEntries;
 static_assert(kMultiSymbolsAt + 4 * kMultiEntries <= kMultiClassBytes);
+// Class c's table from the first one's base; the symbol word of index i of
+// the class table at lb.
+template <class B>
+constexpr B* multiClass(B* first, uint32_t c) {
+  return first + size_t(c) * kMultiClassBytes;
+}
+template <class B>
+constexpr B* multiSymbols(B* lb, size_t i) {
+  return lb + kMultiSymbolsAt + 4 * i;
+}
 
 struct MultiTable {
   const uint8_t* lengths;   // class c's length bytes at [c * kMultiClassBytes], its symbol words after them
@@ -90,10 +100,10 @@ struct LookUpChain {
   // base the look-ups keep.
   const uint8_t* second;
 
-  explicit LookUpChain(const MultiTable& table) : t(table), second(table.lengths + kMultiClassBytes) {}
+  explicit LookUpChain(const MultiTable& table) : t(table), second(multiClass(table.lengths, 1)) {}
 
   const uint8_t* first() const { return second - kMultiClassBytes; }
-  const uint8_t* classTable(uint32_t c) const { return first() + size_t(c) * kMultiClassBytes; }
+  const uint8_t* classTable(uint32_t c) const { return multiClass(first(), c); }
   uint32_t classOf(const uint8_t* lb) const { return uint32_t(size_t(lb - first()) / kMultiClassBytes); }
 
   // The look-ups skip tagged (BitReader::skipTagged): a block leaves the
@@ -147,7 +157,7 @@ struct LookUpChain {
       return;
     }
     uint32_t s;
-    std::memcpy(&s, l + kMultiSymbolsAt + 4 * i, 4);
+    std::memcpy(&s, multiSymbols(l, i), 4);
     r.skipTagged(e);
     if constexpr (sizeof(T) == 1) {
       std::memcpy(out, &s, 4);
@@ -218,6 +228,18 @@ constexpr int nextPump(int pump, const Pumped& n) {
   if (n.blocks < kPumpSample) return pump;
   const uint64_t need = (2 * uint64_t(kPumpSymbols) * n.blocks + n.symbols) / (2 * uint64_t(n.symbols));
   return int(need < 2 ? 2 : need > kMaxPump ? kMaxPump : need);
+}
+// run.template operator()<Pump, Unchecked>() for a row that reads `symbols`
+// more: with the given pump where its worst case loads within the frame's
+// bound (no refill tested), else with the one tested form, kMaxPump (the
+// few rows near the bound, for compile time).
+template <class Run>
+[[gnu::always_inline]] inline auto pumpedRun(const BitReader& br, uint64_t symbols, int pump, Run&& run) {
+  static_assert(kMaxPump == 4);
+  if (!br.loadsWithin(runReadBytes(symbols))) return run.template operator()<kMaxPump, false>();
+  if (pump == 2) return run.template operator()<2, true>();
+  if (pump == 3) return run.template operator()<3, true>();
+  return run.template operator()<4, true>();
 }
 
 // Decodes symbols into the buffer from `out` on, `cls` the class of the

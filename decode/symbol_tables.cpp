@@ -60,9 +60,9 @@ T* decodeSymbols(BitReader& br, const MultiTable& t, T* out, T* end, bool exact,
       br.settle();
       const uint64_t window = br.window64();
       const size_t i = size_t(window >> (64 - kMultiBits));
-      const uint8_t* const lb = t.lengths + size_t(cls) * kMultiClassBytes;
+      const uint8_t* const lb = multiClass(t.lengths, cls);
       uint32_t word;
-      std::memcpy(&word, lb + kMultiSymbolsAt + 4 * i, 4);
+      std::memcpy(&word, multiSymbols(lb, i), 4);
       const uint32_t count = word >> 24;
       if (lb[i] != 0 && count <= uint32_t(end - out)) {
         br.skip(lb[i] & 63);
@@ -146,10 +146,10 @@ void build(Storage& st, Kind k, Scan scan) {
         ++count;
         s = (s + 1) % n;
       }
-      uint8_t* const base = st.bytes.data() + c * kMultiClassBytes;
+      uint8_t* const base = multiClass(st.bytes.data(), uint32_t(c));
       base[i] = count ? uint8_t(used | uint32_t(t.classOf[s]) << 6) : 0;
       const uint32_t word = count ? symbols | count << 24 : 0;
-      std::memcpy(base + kMultiSymbolsAt + 4 * i, &word, 4);
+      std::memcpy(multiSymbols(base, i), &word, 4);
     }
   t.lengths = st.bytes.data();
 }

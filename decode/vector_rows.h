@@ -404,19 +404,13 @@ class VectorRows {
     if constexpr (Gradient && Lanes::kPairs && sizeof(Elem) == 1) {
       // Read in runs, several codewords a look-up, the next run while this
       // one is rebuilt, pump_ blocks of look-ups a group, as the row before
-      // suggests. Refills go unchecked where the span's worst case (16 bits
-      // a symbol, and a run's overshoot) stays within the frame's bound;
-      // the few rows near it take one pump, for compile time.
-      const uint64_t symbols = uint64_t(span.end - span.lead) * Shape::N;
-      auto run = [&]<int Pump, bool Unchecked>() VARNO_INLINE {
-        return pairGradientGroups<Pump, Unchecked>(span, rowStart, w, ctx, line, br, left, upLeft);
-      };
-      Pumped n;
-      if (!br.loadsWithin(runReadBytes(symbols))) n = run.template operator()<kMaxPump, false>();
-      else if (pump_ == 2) n = run.template operator()<2, true>();
-      else if (pump_ == 3) n = run.template operator()<3, true>();
-      else n = run.template operator()<4, true>();
-      static_assert(kMaxPump == 4 && kGroupUnits * Shape::N == kPumpSymbols);
+      // suggests (see pumpedRun).
+      static_assert(kGroupUnits * Shape::N == kPumpSymbols);
+      const Pumped n = pumpedRun(br, uint64_t(span.end - span.lead) * Shape::N, pump_,
+                                 [&]<int Pump, bool Unchecked>() VARNO_INLINE {
+                                   return pairGradientGroups<Pump, Unchecked>(span, rowStart, w, ctx, line, br,
+                                                                              left, upLeft);
+                                 });
       pump_ = nextPump(pump_, n);
       return;
     }
