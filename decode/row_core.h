@@ -381,6 +381,29 @@ template <class Shape>
 constexpr int pairWeight(int k) {
   return Shape::R.s[pairSlotSample<Shape>(k)].chroma ? 4 : 3;
 }
+// One unit of an 8-bit pair's chain, from its terms (4 x the prediction
+// less the left neighbour's part, plus 4 x the residual and a bias of 1024
+// that keeps them positive and goes with the shift and the mask): cw the
+// chroma's, Cb | Cr << 16, and ya, yb the luma's in their low 16 bits (the
+// bits above only reach bits of the sums the shift and the mask drop, so a
+// caller may hand the 32 bits that hold a term); cc and yp the left
+// neighbours (Cb | Cr << 16, and the luma). Both chroma samples step in one
+// 32-bit register, the mask keeping each lane's byte, and are stored as one
+// word over their slots.
+template <class Shape>
+[[gnu::always_inline]] inline void pairChainUnit(uint32_t cw, uint32_t ya, uint32_t yb, uint8_t* at, uint32_t& cc,
+                                                 uint32_t& yp) {
+  constexpr PairOrder kOrder = pairOrder<Shape>();
+  static_assert(Shape::slot(kOrder.cB) == Shape::slot(kOrder.cA) + 2, "the chroma slots a byte apart");
+  cc = ((cw + 2 * cc) >> 2) & 0x00ff00ffu;
+  const uint32_t y0 = ((3 * yp + ya) >> 2) & 255;
+  const uint32_t y1 = ((3 * y0 + yb) >> 2) & 255;
+  const uint32_t chroma = cc << (8 * Shape::slot(kOrder.cA));
+  std::memcpy(at, &chroma, 4);  // the luma slots are written over its zeros
+  at[Shape::slot(kOrder.yA)] = uint8_t(y0);
+  at[Shape::slot(kOrder.yB)] = uint8_t(y1);
+  yp = y1;
+}
 
 // Where the scalar routines read gradient rows in runs: 8-bit 4:2:2
 // progressive, the most used kind (other kinds keep the unit loop, for the
@@ -397,9 +420,9 @@ struct PumpedRow {
 // of the row before: the run buffers of the rows in runs, and what the next
 // row takes over.
 struct RunsAhead {
-  alignas(16) uint8_t bufs[2][4 + kRunUnits * 4 + kSymbolSlack];
+  alignas(16) uint8_t bufs[2][kRunUnits * 4 + kSymbolSlack];
   bool has = false;  // the next row's flag bit (a gradient row) and `got` symbols are read
-  uint8_t which = 0;  // into bufs[which] + 4
+  uint8_t which = 0;  // into bufs[which]
   uint32_t got = 0;
   uint32_t cls = 0;  // the class of the next symbol
   BitReader br;  // after them
@@ -454,12 +477,12 @@ struct NoWriter {
 // plus a bias of 1024 that keeps them positive, are formed a group ahead,
 // from the row above before the chain overwrites its bytes; loops of 16
 // lanes that the compiler may vectorise. 4 x the residuals are added to
-// them (before the next group's terms take their place), and the chain
-// reads the sums from memory (an extract per lane and their spills cost
-// more) and adds 3L (luma) or 2L (chroma), both chroma samples in one
-// 64-bit register (Cb and Cr 32 bits apart: no carry crosses), stores each
-// sample into the line buffer and hands the group to the writer a group
-// later. The units past the last whole group go one at a time.
+// them in the chain's order (before the next group's terms take their
+// place), and the chain (pairChainUnit) reads the sums from memory, each
+// load into its add (an extract per lane and their spills cost more),
+// stores each sample into the line buffer and hands the group to the
+// writer a group later. The units past the last whole group go one at a
+// time.
 template <class Shape, int Pump, bool Unchecked>
 [[gnu::noinline]] PumpedRow gradientRunsRow(BitReader br, uint8_t* line, const RunSink& sink, uint32_t units,
                                             RunsAhead& ahead, bool more) {
@@ -471,30 +494,30 @@ template <class Shape, int Pump, bool Unchecked>
   constexpr uint32_t kGroupUnits = kPumpSymbols / N;
   constexpr int kLanes = int(kPumpSymbols);
   static_assert(kRunUnits % kGroupUnits == 0);
-  constexpr PairOrder kOrder = pairOrder<Shape>();
-  constexpr int kSlotA = Shape::slot(kOrder.cA), kSlotB = Shape::slot(kOrder.cB);
-  static_assert(kSlotB == kSlotA + 2, "the chroma slots two apart");
-  constexpr int kSlotYA = Shape::slot(kOrder.yA), kSlotYB = Shape::slot(kOrder.yB);
-  // Per lane j (slot j % 4 of unit j / 4): its weight of A; and masks that
-  // pick its C, D bytes back, and its residual, d from it in stream order
-  // (d + 3 indexes the masks).
+  static constexpr PairOrder kOrder = pairOrder<Shape>();
+  // Per lane j of the line order (slot j % 4 of unit j / 4): its weight of
+  // A, and masks that pick its C bytes back. Per lane j of the chain's order
+  // (Y'A, Y'B, CA, CB of unit j / 4: each term, and the chroma pair, read
+  // as a 32-bit word within its unit's 8 bytes): where its term lies in
+  // line order and its residual in stream order.
   struct Lanes {
     std::array<uint16_t, kLanes> weight{};
     std::array<std::array<uint16_t, kLanes>, 8> c{};
-    std::array<std::array<uint8_t, kLanes>, 7> r{};
     std::array<bool, 8> distance{};
-    std::array<bool, 7> offset{};
+    std::array<int, kLanes> tl{}, sl{};
   };
   static constexpr Lanes kLane = [] {
     Lanes m;
+    constexpr std::array<int, 4> kChain = {kOrder.yA, kOrder.yB, kOrder.cA, kOrder.cB};
     for (int j = 0; j < kLanes; ++j) {
       const int k = j % 4;
-      const int s = pairSlotSample<Shape>(k);
       const int distance = pairDistance<Shape>(k);
       m.weight[j] = uint16_t(pairWeight<Shape>(k));
       m.c[distance][j] = 0xffff;
-      m.r[s - k + 3][j] = 255;
-      m.distance[distance] = m.offset[s - k + 3] = true;
+      m.distance[distance] = true;
+      const int s = kChain[size_t(k)];
+      m.tl[j] = j - k + Shape::slot(s);
+      m.sl[j] = j - k + s;
     }
     return m;
   }();
@@ -507,15 +530,16 @@ template <class Shape, int Pump, bool Unchecked>
 
   // The vertical terms of the group whose old line bytes are at a (C may
   // lie up to 4 bytes before it).
-  // The masks are taken as unknown to the compiler: known, they would turn
-  // each lane into its own byte load, which no vector load serves.
-  auto vertical = [](const uint8_t* __restrict a, uint16_t* __restrict k) VARNO_INLINE {
-    const uint16_t* masks = kLane.c[0].data();
-    asm("" : "+r"(masks));
+  // The masks are taken as unknown to the compiler (known, they would turn
+  // each lane into its own byte load, which no vector load serves), from a
+  // copy of its own that no line store may change, so they stay in registers.
+  alignas(16) auto masks = kLane.c;
+  asm("" : "+m"(masks));
+  auto vertical = [&masks](const uint8_t* __restrict a, uint16_t* __restrict k) VARNO_INLINE {
     for (int j = 0; j < kLanes; ++j) {
       uint16_t c = 0;
       forEach<8>([&]<int D>() VARNO_INLINE {
-        if constexpr (kLane.distance[D]) c |= a[j - D] & masks[D * kLanes + j];
+        if constexpr (kLane.distance[D]) c |= a[j - D] & masks[D][j];
       });
       k[j] = uint16_t(kLane.weight[j] * a[j] - 2 * c + 1024);
     }
@@ -526,10 +550,11 @@ template <class Shape, int Pump, bool Unchecked>
   forEach<N>([&]<int s>() VARNO_INLINE {
     if constexpr (!Shape::R.s[s].leftInUnit) head[Shape::slot(Shape::R.s[s].left)] = uint8_t(upLeft[s]);
   });
-  alignas(16) uint16_t terms[kLanes];
+  alignas(16) uint16_t terms[kLanes];  // in line order
   const uint32_t groups = units / kGroupUnits;
+  const uint8_t* const lastGroupAt = line + size_t(groups ? groups - 1 : 0) * kLanes;
   if (groups) vertical(head + 4, terms);
-  uint64_t cc = left[kOrder.cA] | uint64_t(left[kOrder.cB]) << 32;
+  uint32_t cc = left[kOrder.cA] | left[kOrder.cB] << 16;
   uint32_t yp = left[kOrder.yA];
   uint32_t lastOld = 0;  // the old bytes of the last whole group's last unit
   uint8_t* lineAt = line;
@@ -544,48 +569,34 @@ template <class Shape, int Pump, bool Unchecked>
   };
   // Group g (its symbols at sym, its terms in `terms`), calling
   // pumpAfter<u>() after unit u.
-  auto group = [&](uint32_t g, const uint8_t* sym, auto&& pumpAfter) VARNO_INLINE {
+  auto group = [&](const uint8_t* sym, auto&& pumpAfter) VARNO_INLINE {
     alignas(16) uint16_t k[kLanes];
-    for (int j = 0; j < kLanes; ++j) {
-      uint8_t r = 0;
-      forEach<7>([&]<int d>() VARNO_INLINE {
-        if constexpr (kLane.offset[d]) r |= sym[j + d - 3] & kLane.r[d][j];
-      });
-      k[j] = uint16_t(terms[j] + 4 * r);
-    }
-    if (g + 1 < groups) vertical(lineAt + kLanes, terms);
+    forEach<kLanes>([&]<int j>() VARNO_INLINE {
+      k[j] = uint16_t(terms[kLane.tl[j]] + 4 * sym[kLane.sl[j]]);
+    });
+    if (lineAt != lastGroupAt) vertical(lineAt + kLanes, terms);
     else std::memcpy(&lastOld, lineAt + kLanes - 4, 4);
     asm("" : "+m"(k));  // the chain loads its lanes from memory
     forEach<int(kGroupUnits)>([&]<int u>() VARNO_INLINE {
-      uint64_t tw;
-      std::memcpy(&tw, k + 4 * u, 8);
-      // The luma words between need no mask: a chroma word stays below
-      // 2^12 with 2 x its left added, and the mask drops them after the shift.
-      cc = (((tw >> (16 * kSlotA)) + 2 * cc) >> 2) & 0x000000ff000000ffu;
-      const uint32_t y0 = ((3 * yp + k[4 * u + kSlotYA]) >> 2) & 255;
-      const uint32_t y1 = ((3 * y0 + k[4 * u + kSlotYB]) >> 2) & 255;
-      uint8_t* at = lineAt + 4 * u;
-      const uint32_t chroma = uint32_t(cc | cc >> 16) << (8 * kSlotA);
-      std::memcpy(at, &chroma, 4);  // the luma slots are written over its zeros
-      at[kSlotYA] = uint8_t(y0);
-      at[kSlotYB] = uint8_t(y1);
-      yp = y1;
+      // Each read as 32 bits from memory, into its add.
+      uint32_t ya, yb, cw;
+      std::memcpy(&ya, k + 4 * u, 4);
+      std::memcpy(&yb, k + 4 * u + 1, 4);
+      std::memcpy(&cw, k + 4 * u + 2, 4);
+      pairChainUnit<Shape>(cw, ya, yb, lineAt + 4 * u, cc, yp);
       pumpAfter.template operator()<u>();
     });
     // The group before this one goes out now, a group after its bytes were
     // stored (a wider load right after byte stores would wait for them).
-    if (g) put(lineAt - kLanes, kGroupUnits);
+    if (lineAt != line) put(lineAt - kLanes, kGroupUnits);
     lineAt += kLanes;
   };
 
-  static_assert(sizeof(ahead.bufs[0]) == 4 + kRunUnits * N + kSymbolSlack);
-  // A group's residuals are read up to 3 bytes before it: defined bytes.
-  std::memset(ahead.bufs[0], 0, 4);
-  std::memset(ahead.bufs[1], 0, 4);
+  static_assert(sizeof(ahead.bufs[0]) == kRunUnits * N + kSymbolSlack);
   const bool readAhead = ahead.has;
   ahead.has = false;
-  uint8_t* now = ahead.bufs[readAhead ? ahead.which : 0] + 4;
-  uint8_t* nxt = ahead.bufs[readAhead ? 1 - ahead.which : 1] + 4;
+  uint8_t* now = ahead.bufs[readAhead ? ahead.which : 0];
+  uint8_t* nxt = ahead.bufs[readAhead ? 1 - ahead.which : 1];
   uint32_t cls = readAhead ? ahead.cls : t.classOf[0];
   Pumped pumped;
   // A run is exact unless at least two units follow it.
@@ -595,7 +606,6 @@ template <class Shape, int Pump, bool Unchecked>
   };
   uint32_t n = std::min(kRunUnits, units);
   size_t carried = read(now + (readAhead ? ahead.got : 0), now + n * N, exactAfter(n));
-  uint32_t g = 0;
   for (uint32_t x = 0; x < units;) {
     const uint32_t runEnd = x + n;
     const uint32_t nextN = std::min(kRunUnits, units - runEnd);
@@ -621,36 +631,43 @@ template <class Shape, int Pump, bool Unchecked>
     uint8_t* const stop = fillN == 0 ? out : nextEnd - (fillExact ? kSymbolOvershoot : 0);
     const uint8_t* lb = chain.classTable(cls);
     const uint8_t* sym = now;
+    // The groups whose blocks all go untested come first (out only grows):
+    // counted where the first other one is met, not each group; and the
+    // run's groups by their line bytes, no counter of their own.
     const uint8_t* const pumpFrom = out;
-    uint32_t blocks = 0;
-    for (const uint32_t runGroups = g + n / kGroupUnits; g < runGroups; ++g, sym += kLanes) {
+    const uint8_t* const runFrom = lineAt;
+    const uint8_t* const runTo = lineAt + n / kGroupUnits * kLanes;
+    const uint8_t* fastTo = runTo;
+    const uint8_t* fastOut = nullptr;
+    while (lineAt != runTo) {
       // A block reads at most 3 x 3 symbols: where every block starts
       // before the stop, they go with no test each.
       if (stop - out > 9 * (Pump - 1)) {
-        group(g, sym, [&]<int u>() VARNO_INLINE {
+        group(sym, [&]<int u>() VARNO_INLINE {
           if constexpr (u < Pump) chain.template block<Unchecked>(br, lb, out);
         });
-        blocks += Pump;
       } else {
-        group(g, sym, [&]<int u>() VARNO_INLINE {
+        if (!fastOut) {
+          fastTo = lineAt;
+          fastOut = out;
+        }
+        group(sym, [&]<int u>() VARNO_INLINE {
           if constexpr (u < Pump) {
-            if (out < stop) {
-              chain.template block<Unchecked>(br, lb, out);
-              ++blocks;
-            }
+            if (out < stop) chain.template block<Unchecked>(br, lb, out);
           }
         });
       }
+      sym += kLanes;
     }
     x += n / kGroupUnits * kGroupUnits;
-    pumped.blocks += blocks;
-    pumped.symbols += uint32_t(out - pumpFrom);
+    pumped.blocks += Pump * uint32_t((fastTo - runFrom) / kLanes);
+    pumped.symbols += uint32_t((fastOut ? fastOut : out) - pumpFrom);
     cls = chain.classOf(lb);
     br.untag();
     if (nextN) carried = read(out, nextEnd, fillExact);
     if (nextN == 0 && ahead.has) {
       // The rest of the next row's first run is read there.
-      ahead.which = uint8_t(nxt == ahead.bufs[1] + 4);
+      ahead.which = uint8_t(nxt == ahead.bufs[1]);
       ahead.got = uint32_t(out - nxt);
       ahead.cls = cls;
     }
@@ -659,8 +676,8 @@ template <class Shape, int Pump, bool Unchecked>
       // time, from the chain's state.
       if (groups) {
         put(lineAt - kLanes, kGroupUnits);
-        left[kOrder.cA] = uint32_t(cc) & 255;
-        left[kOrder.cB] = uint32_t(cc >> 32);
+        left[kOrder.cA] = cc & 255;
+        left[kOrder.cB] = cc >> 16;
         left[kOrder.yA] = yp;
         const uint8_t* old = reinterpret_cast<const uint8_t*>(&lastOld);
         forEach<N>([&]<int s>() VARNO_INLINE {

@@ -594,12 +594,10 @@ class VectorRows {
 
     // Per unit the terms are 16-bit words in the order: the chroma of the
     // lower slot, the other chroma, the luma whose left neighbour lies in
-    // the unit before, the other luma; with a bias of 1024 (4 x 256, gone
-    // after the shift and the mask) that keeps every word positive. So both
-    // chroma samples step in one 32-bit register, Cb | Cr << 16, the mask
-    // keeping each lane's byte, and are stored as one word over their slots.
+    // the unit before, the other luma (core_detail::pairChainUnit takes the
+    // chroma as one 32-bit word). Taken from the register, not the memory
+    // the scalar runs read them from: measured quicker here.
     static constexpr core_detail::PairOrder kOrder = core_detail::pairOrder<Shape>();
-    static_assert(Shape::slot(kOrder.cB) == Shape::slot(kOrder.cA) + 2, "the chroma slots a byte apart");
     static_assert(Shape::R.s[kOrder.cA].left == kOrder.cA && Shape::R.s[kOrder.cB].left == kOrder.cB &&
                   Shape::R.s[kOrder.yA].left == kOrder.yB && Shape::R.s[kOrder.yB].left == kOrder.yA &&
                   !Shape::R.s[kOrder.cA].leftInUnit && !Shape::R.s[kOrder.cB].leftInUnit &&
@@ -691,15 +689,7 @@ class VectorRows {
       core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
         uint32_t cw;
         std::memcpy(&cw, t + 4 * u, 4);
-        cc = ((cw + 2 * cc) >> 2) & 0x00ff00ffu;
-        const uint32_t y0 = ((3 * yp + t[4 * u + 2]) >> 2) & 255;
-        const uint32_t y1 = ((3 * y0 + t[4 * u + 3]) >> 2) & 255;
-        Elem* at = lineAt + u * Shape::kSlots;
-        const uint32_t chroma = cc << (8 * Shape::slot(kOrder.cA));
-        std::memcpy(at, &chroma, 4);  // the luma slots are written over its zeros
-        at[Shape::slot(kOrder.yA)] = Elem(y0);
-        at[Shape::slot(kOrder.yB)] = Elem(y1);
-        yp = y1;
+        core_detail::pairChainUnit<Shape>(cw, t[4 * u + 2], t[4 * u + 3], lineAt + u * Shape::kSlots, cc, yp);
         pumpAfter.template operator()<u>();
       });
       // The group before this one goes out now, a whole group after its
