@@ -381,20 +381,32 @@ template <class Shape>
 constexpr int pairWeight(int k) {
   return Shape::R.s[pairSlotSample<Shape>(k)].chroma ? 4 : 3;
 }
-// One unit of an 8-bit pair's chain, from its terms (4 x the prediction
-// less the left neighbour's part, plus 4 x the residual and a bias of 1024
-// that keeps them positive and goes with the shift and the mask): cw the
-// chroma's, Cb | Cr << 16, and ya, yb the luma's in their low 16 bits (the
-// bits above only reach bits of the sums the shift and the mask drop, so a
-// caller may hand the 32 bits that hold a term); cc and yp the left
-// neighbours (Cb | Cr << 16, and the luma). Both chroma samples step in one
-// 32-bit register, the mask keeping each lane's byte, and are stored as one
-// word over their slots.
+// The samples of an 8-bit pair's unit in the order of its terms in the
+// chain (pairChainUnit): the luma, then the chroma, so that each term it
+// reads as 32 bits lies within its unit's 8 bytes.
 template <class Shape>
-[[gnu::always_inline]] inline void pairChainUnit(uint32_t cw, uint32_t ya, uint32_t yb, uint8_t* at, uint32_t& cc,
-                                                 uint32_t& yp) {
+constexpr std::array<int, 4> pairChainOrder() {
+  constexpr PairOrder o = pairOrder<Shape>();
+  return {o.yA, o.yB, o.cA, o.cB};
+}
+// One unit of an 8-bit pair's chain, from its 4 terms at t in
+// pairChainOrder (4 x the prediction less the left neighbour's part, plus
+// 4 x the residual and a bias of 1024 that keeps them positive and goes
+// with the shift and the mask); cc and yp the left neighbours (Cb | Cr <<
+// 16, and the luma). Each luma term is read as 32 bits, with the word after
+// it (the sum's bits above its 16th, which that word changes, are dropped
+// by the shift and the mask), and the chroma pair as one word: each load
+// goes into its add. Both chroma samples step in one 32-bit register, the
+// mask keeping each lane's byte, and are stored as one word over their
+// slots.
+template <class Shape>
+[[gnu::always_inline]] inline void pairChainUnit(const uint16_t* t, uint8_t* at, uint32_t& cc, uint32_t& yp) {
   constexpr PairOrder kOrder = pairOrder<Shape>();
   static_assert(Shape::slot(kOrder.cB) == Shape::slot(kOrder.cA) + 2, "the chroma slots a byte apart");
+  uint32_t ya, yb, cw;
+  std::memcpy(&ya, t, 4);
+  std::memcpy(&yb, t + 1, 4);
+  std::memcpy(&cw, t + 2, 4);
   cc = ((cw + 2 * cc) >> 2) & 0x00ff00ffu;
   const uint32_t y0 = ((3 * yp + ya) >> 2) & 255;
   const uint32_t y1 = ((3 * y0 + yb) >> 2) & 255;
@@ -497,23 +509,22 @@ template <class Shape, int Pump, bool Unchecked>
   static constexpr PairOrder kOrder = pairOrder<Shape>();
   // Per lane j of the line order (slot j % 4 of unit j / 4): its weight of
   // A, and masks that pick its C bytes back. Per lane j of the chain's order
-  // (Y'A, Y'B, CA, CB of unit j / 4: each term, and the chroma pair, read
-  // as a 32-bit word within its unit's 8 bytes): where its term lies in
-  // line order and its residual in stream order.
+  // (pairChainOrder, of unit j / 4): where its term lies in line order and
+  // its residual in stream order.
   struct Lanes {
     std::array<uint16_t, kLanes> weight{};
-    std::array<std::array<uint16_t, kLanes>, 8> c{};
+    std::array<std::array<uint8_t, kLanes>, 8> c{};
     std::array<bool, 8> distance{};
     std::array<int, kLanes> tl{}, sl{};
   };
   static constexpr Lanes kLane = [] {
     Lanes m;
-    constexpr std::array<int, 4> kChain = {kOrder.yA, kOrder.yB, kOrder.cA, kOrder.cB};
+    constexpr std::array<int, 4> kChain = pairChainOrder<Shape>();
     for (int j = 0; j < kLanes; ++j) {
       const int k = j % 4;
       const int distance = pairDistance<Shape>(k);
       m.weight[j] = uint16_t(pairWeight<Shape>(k));
-      m.c[distance][j] = 0xffff;
+      m.c[distance][j] = 255;
       m.distance[distance] = true;
       const int s = kChain[size_t(k)];
       m.tl[j] = j - k + Shape::slot(s);
@@ -537,7 +548,7 @@ template <class Shape, int Pump, bool Unchecked>
   asm("" : "+m"(masks));
   auto vertical = [&masks](const uint8_t* __restrict a, uint16_t* __restrict k) VARNO_INLINE {
     for (int j = 0; j < kLanes; ++j) {
-      uint16_t c = 0;
+      uint8_t c = 0;
       forEach<8>([&]<int D>() VARNO_INLINE {
         if constexpr (kLane.distance[D]) c |= a[j - D] & masks[D][j];
       });
@@ -578,12 +589,7 @@ template <class Shape, int Pump, bool Unchecked>
     else std::memcpy(&lastOld, lineAt + kLanes - 4, 4);
     asm("" : "+m"(k));  // the chain loads its lanes from memory
     forEach<int(kGroupUnits)>([&]<int u>() VARNO_INLINE {
-      // Each read as 32 bits from memory, into its add.
-      uint32_t ya, yb, cw;
-      std::memcpy(&ya, k + 4 * u, 4);
-      std::memcpy(&yb, k + 4 * u + 1, 4);
-      std::memcpy(&cw, k + 4 * u + 2, 4);
-      pairChainUnit<Shape>(cw, ya, yb, lineAt + 4 * u, cc, yp);
+      pairChainUnit<Shape>(k + 4 * u, lineAt + 4 * u, cc, yp);
       pumpAfter.template operator()<u>();
     });
     // The group before this one goes out now, a group after its bytes were
@@ -630,7 +636,10 @@ template <class Shape, int Pump, bool Unchecked>
     // it (as decodeSymbols stops them).
     uint8_t* const stop = fillN == 0 ? out : nextEnd - (fillExact ? kSymbolOvershoot : 0);
     const uint8_t* lb = chain.classTable(cls);
-    const uint8_t* sym = now;
+    // A group's symbols lie a fixed distance from its line bytes: no
+    // pointer of their own in the loop.
+    const uintptr_t symFromLine = uintptr_t(now) - uintptr_t(lineAt);
+    auto symAt = [&](const uint8_t* at) VARNO_INLINE { return reinterpret_cast<const uint8_t*>(uintptr_t(at) + symFromLine); };
     // The groups whose blocks all go untested come first (out only grows):
     // counted where the first other one is met, not each group; and the
     // run's groups by their line bytes, no counter of their own.
@@ -643,7 +652,7 @@ template <class Shape, int Pump, bool Unchecked>
       // A block reads at most 3 x 3 symbols: where every block starts
       // before the stop, they go with no test each.
       if (stop - out > 9 * (Pump - 1)) {
-        group(sym, [&]<int u>() VARNO_INLINE {
+        group(symAt(lineAt), [&]<int u>() VARNO_INLINE {
           if constexpr (u < Pump) chain.template block<Unchecked>(br, lb, out);
         });
       } else {
@@ -651,13 +660,12 @@ template <class Shape, int Pump, bool Unchecked>
           fastTo = lineAt;
           fastOut = out;
         }
-        group(sym, [&]<int u>() VARNO_INLINE {
+        group(symAt(lineAt), [&]<int u>() VARNO_INLINE {
           if constexpr (u < Pump) {
             if (out < stop) chain.template block<Unchecked>(br, lb, out);
           }
         });
       }
-      sym += kLanes;
     }
     x += n / kGroupUnits * kGroupUnits;
     pumped.blocks += Pump * uint32_t((fastTo - runFrom) / kLanes);
@@ -685,6 +693,7 @@ template <class Shape, int Pump, bool Unchecked>
         });
       }
       const uint32_t from = x;
+      const uint8_t* sym = symAt(lineAt);
       for (; x < runEnd; ++x, sym += N)
         gradientUnit<Shape>(line, x, none, cur, above, left, upLeft, [&](auto&& take) VARNO_INLINE {
           forEach<N>([&]<int s>() VARNO_INLINE { take.template operator()<s>(sym[s]); });

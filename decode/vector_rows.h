@@ -592,11 +592,9 @@ class VectorRows {
     static_assert(sizeof(Elem) == 1 && kLineBlocks && kGeo.kindUnitsPerUnit == 1);
     static_assert(N == 4 && Shape::kKept == 4 && Regs::kLineRegs == 1 && U * Shape::kSlots == 16);
 
-    // Per unit the terms are 16-bit words in the order: the chroma of the
-    // lower slot, the other chroma, the luma whose left neighbour lies in
-    // the unit before, the other luma (core_detail::pairChainUnit takes the
-    // chroma as one 32-bit word). Taken from the register, not the memory
-    // the scalar runs read them from: measured quicker here.
+    // Per unit the terms are 16-bit words in the chain's order
+    // (core_detail::pairChainOrder), with a bias of 1024 that keeps every
+    // word positive.
     static constexpr core_detail::PairOrder kOrder = core_detail::pairOrder<Shape>();
     static_assert(Shape::R.s[kOrder.cA].left == kOrder.cA && Shape::R.s[kOrder.cB].left == kOrder.cB &&
                   Shape::R.s[kOrder.yA].left == kOrder.yB && Shape::R.s[kOrder.yB].left == kOrder.yA &&
@@ -604,9 +602,10 @@ class VectorRows {
                   !Shape::R.s[kOrder.yA].leftInUnit && Shape::R.s[kOrder.yB].leftInUnit);
     // shufflelo/hi immediates into that order, from slot order and from
     // stream order.
-    constexpr int kFromSlots = Shape::slot(kOrder.cA) | Shape::slot(kOrder.cB) << 2 |
-                               Shape::slot(kOrder.yA) << 4 | Shape::slot(kOrder.yB) << 6;
-    constexpr int kFromStream = kOrder.cA | kOrder.cB << 2 | kOrder.yA << 4 | kOrder.yB << 6;
+    static constexpr std::array<int, 4> kChain = core_detail::pairChainOrder<Shape>();
+    constexpr int kFromSlots = Shape::slot(kChain[0]) | Shape::slot(kChain[1]) << 2 | Shape::slot(kChain[2]) << 4 |
+                               Shape::slot(kChain[3]) << 6;
+    constexpr int kFromStream = kChain[0] | kChain[1] << 2 | kChain[2] << 4 | kChain[3] << 6;
 
     // The terms are formed on the group's 16 line bytes as they lie: each
     // slot's C is the byte a fixed distance before it (in this unit or the
@@ -627,9 +626,16 @@ class VectorRows {
     }();
     const __m128i zero = _mm_setzero_si128();
     const __m128i ones = _mm_set1_epi8(1);
-    // The terms of the group whose line bytes are a, with its 16 symbols
-    // (stream order).
-    auto termsOf = [&](__m128i a, const uint8_t* symbols, uint16_t* terms) VARNO_INLINE {
+    auto fromSlots = [](__m128i v) VARNO_INLINE {
+      return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kFromSlots), kFromSlots);
+    };
+    auto fromStream = [](__m128i v) VARNO_INLINE {
+      return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kFromStream), kFromStream);
+    };
+    // The vertical terms (4 x the prediction less the left neighbour's part)
+    // of the group whose line bytes are a, the group before it b, in the
+    // chain's order; formed a group ahead, before the chain overwrites b.
+    auto verticalOf = [&](__m128i a, __m128i b, __m128i& lo, __m128i& hi) VARNO_INLINE {
       __m128i c = zero;
       core_detail::forEach<8>([&]<int D>() VARNO_INLINE {
         constexpr std::array<int8_t, 16> kMask = [] {
@@ -638,30 +644,26 @@ class VectorRows {
           return m;
         }();
         if constexpr (D > 0 && (distance(0) == D || distance(1) == D || distance(2) == D || distance(3) == D)) {
-          const __m128i shifted = _mm_or_si128(_mm_slli_si128(a, D), _mm_srli_si128(before, 16 - D));
+          const __m128i shifted = _mm_or_si128(_mm_slli_si128(a, D), _mm_srli_si128(b, 16 - D));
           const __m128i m = _mm_setr_epi8(kMask[0], kMask[1], kMask[2], kMask[3], kMask[4], kMask[5], kMask[6],
                                           kMask[7], kMask[8], kMask[9], kMask[10], kMask[11], kMask[12], kMask[13],
                                           kMask[14], kMask[15]);
           c = _mm_or_si128(c, _mm_and_si128(shifted, m));
         }
       });
-      auto fromSlots = [](__m128i v) VARNO_INLINE {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kFromSlots), kFromSlots);
-      };
-      auto fromStream = [](__m128i v) VARNO_INLINE {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, kFromStream), kFromStream);
-      };
-      // The residuals with a 1 above each: 4 x (r + 256) adds the bias.
+      lo = fromSlots(_mm_sub_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), weight),
+                                   _mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 1)));
+      hi = fromSlots(_mm_sub_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), weight),
+                                   _mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 1)));
+    };
+    // A group's terms: its vertical terms, and 4 x its 16 symbols (stream
+    // order) with a 1 above each: 4 x (r + 256) adds the bias.
+    auto termsOf = [&](__m128i lo, __m128i hi, const uint8_t* symbols, uint16_t* terms) VARNO_INLINE {
       const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(symbols));
-      const __m128i lo = _mm_add_epi16(fromSlots(_mm_sub_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), weight),
-                                                               _mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 1))),
-                                       fromStream(_mm_slli_epi16(_mm_unpacklo_epi8(r, ones), 2)));
-      const __m128i hi = _mm_add_epi16(fromSlots(_mm_sub_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), weight),
-                                                               _mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 1))),
-                                       fromStream(_mm_slli_epi16(_mm_unpackhi_epi8(r, ones), 2)));
-      _mm_store_si128(reinterpret_cast<__m128i*>(terms), lo);
-      _mm_store_si128(reinterpret_cast<__m128i*>(terms) + 1, hi);
-      before = a;
+      _mm_store_si128(reinterpret_cast<__m128i*>(terms),
+                      _mm_add_epi16(lo, fromStream(_mm_slli_epi16(_mm_unpacklo_epi8(r, ones), 2))));
+      _mm_store_si128(reinterpret_cast<__m128i*>(terms) + 1,
+                      _mm_add_epi16(hi, fromStream(_mm_slli_epi16(_mm_unpackhi_epi8(r, ones), 2))));
     };
 
     Elem* lineAt = line + size_t(span.lead) * Shape::kSlots;
@@ -674,6 +676,13 @@ class VectorRows {
     g.prev = _mm_setzero_si128();  // no writer of pairs reads it
     BitReader r = br;  // a local reader: its state stays in registers
     const Elem* const firstLine = lineAt;
+    const Elem* const lastLine = lineAt + size_t(groups ? groups - 1 : 0) * U * Shape::kSlots;
+    // The current group's line bytes as they were, and its vertical terms.
+    __m128i above = before, vlo = zero, vhi = zero;
+    if (groups) {
+      above = _mm_load_si128(reinterpret_cast<const __m128i*>(lineAt));
+      verticalOf(above, before, vlo, vhi);
+    }
     // A group from its line bytes, through the group writer.
     auto storeGroup = [&](const Elem* at, uint8_t* to) VARNO_INLINE {
       g.line[0] = _mm_load_si128(reinterpret_cast<const __m128i*>(at));
@@ -685,11 +694,15 @@ class VectorRows {
     // unit u.
     auto group = [&](const uint8_t* symbols, auto&& pumpAfter) VARNO_INLINE {
       alignas(16) uint16_t t[U * 4];
-      termsOf(_mm_load_si128(reinterpret_cast<const __m128i*>(lineAt)), symbols, t);
+      termsOf(vlo, vhi, symbols, t);
+      asm("" : "+m"(t));  // the chain loads its terms from memory, into its adds
+      if (lineAt != lastLine) {
+        const __m128i next = _mm_load_si128(reinterpret_cast<const __m128i*>(lineAt + U * Shape::kSlots));
+        verticalOf(next, above, vlo, vhi);
+        above = next;
+      }
       core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
-        uint32_t cw;
-        std::memcpy(&cw, t + 4 * u, 4);
-        core_detail::pairChainUnit<Shape>(cw, t[4 * u + 2], t[4 * u + 3], lineAt + u * Shape::kSlots, cc, yp);
+        core_detail::pairChainUnit<Shape>(t + 4 * u, lineAt + u * Shape::kSlots, cc, yp);
         pumpAfter.template operator()<u>();
       });
       // The group before this one goes out now, a whole group after its
@@ -729,7 +742,12 @@ class VectorRows {
       // within it (as decodeSymbols stops them).
       uint8_t* const stop = nextGroups == 0 ? out : nextEnd - (nextLast ? kSymbolOvershoot : 0);
       const uint8_t* lb = chain.classTable(cls);
-      const uint8_t* sym = cur;
+      // A group's symbols lie a fixed distance from its line bytes: no
+      // pointer of their own in the loop.
+      const uintptr_t symFromLine = uintptr_t(cur) - uintptr_t(lineAt);
+      auto symAt = [&](const Elem* at) VARNO_INLINE {
+        return reinterpret_cast<const uint8_t*>(uintptr_t(at) + symFromLine);
+      };
       // The groups whose blocks all go untested come first (out only
       // grows): counted where the first other one is met, not each group.
       // The run's groups are counted by their line bytes, no counter of
@@ -743,7 +761,7 @@ class VectorRows {
         // A block reads at most 3 x 3 symbols: where every block starts
         // before the stop, they go with no test each.
         if (stop - out > 9 * (Pump - 1)) {
-          group(sym, [&]<int u>() VARNO_INLINE {
+          group(symAt(lineAt), [&]<int u>() VARNO_INLINE {
             if constexpr (u < Pump) chain.template block<Unchecked>(r, lb, out);
           });
         } else {
@@ -751,13 +769,12 @@ class VectorRows {
             fastEnd = lineAt;
             fastOut = out;
           }
-          group(sym, [&]<int u>() VARNO_INLINE {
+          group(symAt(lineAt), [&]<int u>() VARNO_INLINE {
             if constexpr (u < Pump) {
               if (out < stop) chain.template block<Unchecked>(r, lb, out);
             }
           });
         }
-        sym += U * N;
       }
       k += runGroups;
       pumped.blocks += Pump * uint32_t((fastEnd - runStart) / (U * Shape::kSlots));
@@ -776,7 +793,7 @@ class VectorRows {
     left[kOrder.cB] = cc >> 16;
     left[kOrder.yA] = yp;
     alignas(16) uint8_t out[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), before);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), above);
     core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (!Shape::R.s[s].leftInUnit) upLeft[s] = out[12 + Shape::slot(Shape::R.s[s].left)];
     });
