@@ -582,9 +582,7 @@ template <class Shape, int Pump, bool Unchecked>
   // pumpAfter<u>() after unit u.
   auto group = [&](const uint8_t* sym, auto&& pumpAfter) VARNO_INLINE {
     alignas(16) uint16_t k[kLanes];
-    forEach<kLanes>([&]<int j>() VARNO_INLINE {
-      k[j] = uint16_t(terms[kLane.tl[j]] + 4 * sym[kLane.sl[j]]);
-    });
+    for (int j = 0; j < kLanes; ++j) k[j] = uint16_t(terms[kLane.tl[j]] + 4 * sym[kLane.sl[j]]);
     if (lineAt != lastGroupAt) vertical(lineAt + kLanes, terms);
     else std::memcpy(&lastOld, lineAt + kLanes - 4, 4);
     asm("" : "+m"(k));  // the chain loads its lanes from memory
