@@ -637,7 +637,9 @@ template <class Shape, int Pump, bool Unchecked>
     // A group's symbols lie a fixed distance from its line bytes: no
     // pointer of their own in the loop.
     const uintptr_t symFromLine = uintptr_t(now) - uintptr_t(lineAt);
-    auto symAt = [&](const uint8_t* at) VARNO_INLINE { return reinterpret_cast<const uint8_t*>(uintptr_t(at) + symFromLine); };
+    auto symAt = [&](const uint8_t* at) VARNO_INLINE {
+      return reinterpret_cast<const uint8_t*>(uintptr_t(at) + symFromLine);
+    };
     // The groups whose blocks all go untested come first (out only grows):
     // counted where the first other one is met, not each group; and the
     // run's groups by their line bytes, no counter of their own.
