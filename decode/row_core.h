@@ -535,6 +535,10 @@ template <class Shape, int Pump, bool Unchecked>
 
   const MultiTable& t = multiTable(Shape::kKind, Shape::kScan);
   const LookUpChain<uint8_t, kClasses> chain(t);
+  // With 2 or 3 blocks a group the loop's values fit the registers when the
+  // look-ups keep one table base; with 4 they do not either way, and the
+  // instruction a look-up that costs is not won back.
+  constexpr bool kOneBase = Pump < 4;
   NoWriter none;
   SamplesOf<Shape> cur{}, above{}, left{}, upLeft{};
   startGradientRow<Shape>(line, above, left, upLeft);
@@ -653,7 +657,7 @@ template <class Shape, int Pump, bool Unchecked>
       // before the stop, they go with no test each.
       if (stop - out > 9 * (Pump - 1)) {
         group(symAt(lineAt), [&]<int u>() VARNO_INLINE {
-          if constexpr (u < Pump) chain.template block<Unchecked>(br, lb, out);
+          if constexpr (u < Pump) chain.template block<Unchecked, kOneBase>(br, lb, out);
         });
       } else {
         if (!fastOut) {
@@ -662,7 +666,7 @@ template <class Shape, int Pump, bool Unchecked>
         }
         group(symAt(lineAt), [&]<int u>() VARNO_INLINE {
           if constexpr (u < Pump) {
-            if (out < stop) chain.template block<Unchecked>(br, lb, out);
+            if (out < stop) chain.template block<Unchecked, kOneBase>(br, lb, out);
           }
         });
       }

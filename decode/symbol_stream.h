@@ -109,7 +109,10 @@ struct LookUpChain {
   // The look-ups skip tagged (BitReader::skipTagged): a block leaves the
   // reader so, the next block's refill clears it, and whoever takes the
   // reader after the chain calls untag().
-  template <bool Unchecked>
+  // OneBase (two classes): class 0's table is formed from class 1's at each
+  // look-up, an instruction more, so that a loop short of registers keeps
+  // one base, not two.
+  template <bool Unchecked, bool OneBase = false>
   [[gnu::always_inline]] void block(BitReader& r, const uint8_t*& lb, T*& out) const {
     // The first look-up indexes the register as it was before the refill,
     // which holds at least 20 bits (each look-up takes at most kMultiBits
@@ -117,9 +120,9 @@ struct LookUpChain {
     // register refilled).
     const uint64_t w0 = r.window64();
     refill<Unchecked>(r);
-    look<Unchecked>(r, lb, out, w0);
-    look<Unchecked>(r, lb, out, r.window64());
-    look<Unchecked>(r, lb, out, r.window64());
+    look<Unchecked, OneBase>(r, lb, out, w0);
+    look<Unchecked, OneBase>(r, lb, out, r.window64());
+    look<Unchecked, OneBase>(r, lb, out, r.window64());
   }
 
  private:
@@ -130,7 +133,7 @@ struct LookUpChain {
   }
 
   // One look-up; w's top 16 bits are stream bits.
-  template <bool Unchecked>
+  template <bool Unchecked, bool OneBase>
   [[gnu::always_inline]] void look(BitReader& r, const uint8_t*& lb, T*& out, uint64_t w) const {
     const size_t i = size_t(w >> (64 - kMultiBits));
     const uint8_t* l = lb;
@@ -138,8 +141,14 @@ struct LookUpChain {
 #if defined(__x86_64__)
     // The length by [base + index], the quickest dependent load (the
     // compiler would add the two first, to share the sum with the symbol
-    // word's address, a cycle more on the chain).
-    asm("movzbl (%[l], %[i]), %[e]" : [e] "=r"(e) : [l] "r"(l), [i] "r"(i));
+    // word's address, a cycle more on the chain). A base in rbp or r13 is
+    // encoded with a displacement of 0, which costs the load a cycle too:
+    // such a register goes in as the index.
+    asm(".ifc %[l],%%rbp\n\tmovzbl (%[i], %[l]), %[e]\n"
+        ".else\n.ifc %[l],%%r13\n\tmovzbl (%[i], %[l]), %[e]\n"
+        ".else\n\tmovzbl (%[l], %[i]), %[e]\n.endif\n.endif"
+        : [e] "=r"(e)
+        : [l] "r"(l), [i] "r"(i));
 #else
     e = l[i];
 #endif
@@ -171,10 +180,16 @@ struct LookUpChain {
       // the chain than the general form's shift and add.
       const uint8_t* next = first();
 #if defined(__x86_64__)
-      asm("test $64, %b[e]\n\tcmovnz %[second], %[next]"
-          : [next] "+r"(next)
-          : [e] "r"(e), [second] "r"(second)
-          : "cc");
+      if constexpr (OneBase)
+        asm("lea %c[back](%[second]), %[next]\n\ttest $64, %b[e]\n\tcmovnz %[second], %[next]"
+            : [next] "=&r"(next)
+            : [e] "r"(e), [second] "r"(second), [back] "i"(-ptrdiff_t(kMultiClassBytes))
+            : "cc");
+      else
+        asm("test $64, %b[e]\n\tcmovnz %[second], %[next]"
+            : [next] "+r"(next)
+            : [e] "r"(e), [second] "r"(second)
+            : "cc");
 #else
       if (e & 64) next = second;
 #endif
