@@ -417,6 +417,50 @@ template <class Shape>
   yp = y1;
 }
 
+// A run's groups of 8-bit pairs, at the line bytes [from, to):
+// group(at, symbols, pumpAfter) rebuilds the one at `at`, calling
+// pumpAfter<u>() after unit u, where Pump blocks of look-ups read on into
+// `out` (up to `stop`). A group's symbols lie a fixed distance from its line
+// bytes, so the loop keeps no pointer of its own for them; and the groups
+// are counted by their line bytes. The groups whose blocks all go untested
+// come first (out only grows): they are counted where the first other one
+// is met, not each group.
+template <int Pump, bool Unchecked, bool OneBase, class Chain, class Elem, class Group>
+[[gnu::always_inline]] inline void pumpedGroups(const Chain& chain, BitReader& br, const uint8_t*& lb,
+                                                uint8_t*& out, const uint8_t* stop, Elem* from, const Elem* to,
+                                                const uint8_t* symbols, Pumped& pumped, Group&& group) {
+  static_assert(sizeof(Elem) == 1, "a group's line bytes as many as its symbols");
+  constexpr size_t kGroupBytes = kPumpSymbols;
+  const uintptr_t symFromLine = uintptr_t(symbols) - uintptr_t(from);
+  auto symAt = [&](const Elem* at) VARNO_INLINE {
+    return reinterpret_cast<const uint8_t*>(uintptr_t(at) + symFromLine);
+  };
+  const Elem* fastEnd = to;
+  const uint8_t* const fastFrom = out;
+  const uint8_t* fastOut = nullptr;
+  for (Elem* at = from; at != to; at += kGroupBytes) {
+    // A block reads at most 3 x 3 symbols: where every block starts before
+    // the stop, they go with no test each.
+    if (stop - out > 9 * (Pump - 1)) {
+      group(at, symAt(at), [&]<int u>() VARNO_INLINE {
+        if constexpr (u < Pump) chain.template block<Unchecked, OneBase>(br, lb, out);
+      });
+    } else {
+      if (!fastOut) {
+        fastEnd = at;
+        fastOut = out;
+      }
+      group(at, symAt(at), [&]<int u>() VARNO_INLINE {
+        if constexpr (u < Pump) {
+          if (out < stop) chain.template block<Unchecked, OneBase>(br, lb, out);
+        }
+      });
+    }
+  }
+  pumped.blocks += Pump * uint32_t(size_t(fastEnd - from) / kGroupBytes);
+  pumped.symbols += uint32_t((fastOut ? fastOut : out) - fastFrom);
+}
+
 // Where the scalar routines read gradient rows in runs: 8-bit 4:2:2
 // progressive, the most used kind (other kinds keep the unit loop, for the
 // compile time of their hundreds of routines).
@@ -582,22 +626,21 @@ template <class Shape, int Pump, bool Unchecked>
     if (!handOff.put) std::memcpy(reinterpret_cast<uint8_t*>(uintptr_t(at) + handOff.toDest), at, n * N);
     else handOff.put(handOff.writer, at, n);
   };
-  // Group g (its symbols at sym, its terms in `terms`), calling
-  // pumpAfter<u>() after unit u.
-  auto group = [&](const uint8_t* sym, auto&& pumpAfter) VARNO_INLINE {
+  // The group at the line bytes `at` (its symbols at sym, its terms in
+  // `terms`), calling pumpAfter<u>() after unit u.
+  auto group = [&](uint8_t* at, const uint8_t* sym, auto&& pumpAfter) VARNO_INLINE {
     alignas(16) uint16_t k[kLanes];
     for (int j = 0; j < kLanes; ++j) k[j] = uint16_t(terms[kLane.tl[j]] + 4 * sym[kLane.sl[j]]);
-    if (lineAt != lastGroupAt) vertical(lineAt + kLanes, terms);
-    else std::memcpy(&lastOld, lineAt + kLanes - 4, 4);
+    if (at != lastGroupAt) vertical(at + kLanes, terms);
+    else std::memcpy(&lastOld, at + kLanes - 4, 4);
     asm("" : "+m"(k));  // the chain loads its lanes from memory
     forEach<int(kGroupUnits)>([&]<int u>() VARNO_INLINE {
-      pairChainUnit<Shape>(k + 4 * u, lineAt + 4 * u, cc, yp);
+      pairChainUnit<Shape>(k + 4 * u, at + 4 * u, cc, yp);
       pumpAfter.template operator()<u>();
     });
     // The group before this one goes out now, a group after its bytes were
     // stored (a wider load right after byte stores would wait for them).
-    if (lineAt != line) put(lineAt - kLanes, kGroupUnits);
-    lineAt += kLanes;
+    if (at != line) put(at - kLanes, kGroupUnits);
   };
 
   static_assert(sizeof(ahead.bufs[0]) == kRunUnits * N + kSymbolSlack);
@@ -638,42 +681,10 @@ template <class Shape, int Pump, bool Unchecked>
     // it (as decodeSymbols stops them).
     uint8_t* const stop = fillN == 0 ? out : nextEnd - (fillExact ? kSymbolOvershoot : 0);
     const uint8_t* lb = chain.classTable(cls);
-    // A group's symbols lie a fixed distance from its line bytes: no
-    // pointer of their own in the loop.
-    const uintptr_t symFromLine = uintptr_t(now) - uintptr_t(lineAt);
-    auto symAt = [&](const uint8_t* at) VARNO_INLINE {
-      return reinterpret_cast<const uint8_t*>(uintptr_t(at) + symFromLine);
-    };
-    // The groups whose blocks all go untested come first (out only grows):
-    // counted where the first other one is met, not each group; and the
-    // run's groups by their line bytes, no counter of their own.
-    const uint8_t* const pumpFrom = out;
-    const uint8_t* const runFrom = lineAt;
-    const uint8_t* const runTo = lineAt + n / kGroupUnits * kLanes;
-    const uint8_t* fastTo = runTo;
-    const uint8_t* fastOut = nullptr;
-    while (lineAt != runTo) {
-      // A block reads at most 3 x 3 symbols: where every block starts
-      // before the stop, they go with no test each.
-      if (stop - out > 9 * (Pump - 1)) {
-        group(symAt(lineAt), [&]<int u>() VARNO_INLINE {
-          if constexpr (u < Pump) chain.template block<Unchecked, kOneBase>(br, lb, out);
-        });
-      } else {
-        if (!fastOut) {
-          fastTo = lineAt;
-          fastOut = out;
-        }
-        group(symAt(lineAt), [&]<int u>() VARNO_INLINE {
-          if constexpr (u < Pump) {
-            if (out < stop) chain.template block<Unchecked, kOneBase>(br, lb, out);
-          }
-        });
-      }
-    }
+    uint8_t* const runFrom = lineAt;
+    lineAt += n / kGroupUnits * kLanes;
+    pumpedGroups<Pump, Unchecked, kOneBase>(chain, br, lb, out, stop, runFrom, lineAt, now, pumped, group);
     x += n / kGroupUnits * kGroupUnits;
-    pumped.blocks += Pump * uint32_t((fastTo - runFrom) / kLanes);
-    pumped.symbols += uint32_t((fastOut ? fastOut : out) - pumpFrom);
     cls = chain.classOf(lb);
     br.untag();
     if (nextN) carried = read(out, nextEnd, fillExact);
@@ -697,7 +708,7 @@ template <class Shape, int Pump, bool Unchecked>
         });
       }
       const uint32_t from = x;
-      const uint8_t* sym = symAt(lineAt);
+      const uint8_t* sym = now + (lineAt - runFrom);  // after the groups' symbols
       for (; x < runEnd; ++x, sym += N)
         gradientUnit<Shape>(line, x, none, cur, above, left, upLeft, [&](auto&& take) VARNO_INLINE {
           forEach<N>([&]<int s>() VARNO_INLINE { take.template operator()<s>(sym[s]); });

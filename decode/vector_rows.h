@@ -692,25 +692,24 @@ class VectorRows {
 
     // One group: its terms, then the chain, calling pumpAfter<u>() after
     // unit u.
-    auto group = [&](const uint8_t* symbols, auto&& pumpAfter) VARNO_INLINE {
+    auto group = [&](Elem* at, const uint8_t* symbols, auto&& pumpAfter) VARNO_INLINE {
       alignas(16) uint16_t t[U * 4];
       termsOf(vlo, vhi, symbols, t);
       asm("" : "+m"(t));  // the chain loads its terms from memory, into its adds
-      if (lineAt != lastLine) {
-        const __m128i next = _mm_load_si128(reinterpret_cast<const __m128i*>(lineAt + U * Shape::kSlots));
+      if (at != lastLine) {
+        const __m128i next = _mm_load_si128(reinterpret_cast<const __m128i*>(at + U * Shape::kSlots));
         verticalOf(next, above, vlo, vhi);
         above = next;
       }
       core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
-        core_detail::pairChainUnit<Shape>(t + 4 * u, lineAt + u * Shape::kSlots, cc, yp);
+        core_detail::pairChainUnit<Shape>(t + 4 * u, at + u * Shape::kSlots, cc, yp);
         pumpAfter.template operator()<u>();
       });
       // The group before this one goes out now, a whole group after its
       // bytes were stored. Loaded right after its own byte stores, a group
       // would wait for all of them to leave the store buffer (no store
       // forwards to a wider load), and the loop would stall on it.
-      if (lineAt != firstLine) storeGroup(lineAt - U * Shape::kSlots, lineAt - U * Shape::kSlots + toDest);
-      lineAt += U * Shape::kSlots;
+      if (at != firstLine) storeGroup(at - U * Shape::kSlots, at - U * Shape::kSlots + toDest);
     };
 
     // Whatever a run's pumped blocks leave is read when the run is reached,
@@ -742,43 +741,14 @@ class VectorRows {
       // within it (as decodeSymbols stops them).
       uint8_t* const stop = nextGroups == 0 ? out : nextEnd - (nextLast ? kSymbolOvershoot : 0);
       const uint8_t* lb = chain.classTable(cls);
-      // A group's symbols lie a fixed distance from its line bytes: no
-      // pointer of their own in the loop.
-      const uintptr_t symFromLine = uintptr_t(cur) - uintptr_t(lineAt);
-      auto symAt = [&](const Elem* at) VARNO_INLINE {
-        return reinterpret_cast<const uint8_t*>(uintptr_t(at) + symFromLine);
-      };
-      // The groups whose blocks all go untested come first (out only
-      // grows): counted where the first other one is met, not each group.
-      // The run's groups are counted by their line bytes, no counter of
-      // their own.
-      const Elem* const runStart = lineAt;
-      const Elem* const runEnd = lineAt + runGroups * U * Shape::kSlots;
-      const Elem* fastEnd = runEnd;
-      const uint8_t* const fastFrom = out;
-      const uint8_t* fastOut = nullptr;
-      while (lineAt != runEnd) {
-        // A block reads at most 3 x 3 symbols: where every block starts
-        // before the stop, they go with no test each.
-        if (stop - out > 9 * (Pump - 1)) {
-          group(symAt(lineAt), [&]<int u>() VARNO_INLINE {
-            if constexpr (u < Pump) chain.template block<Unchecked>(r, lb, out);
-          });
-        } else {
-          if (!fastOut) {
-            fastEnd = lineAt;
-            fastOut = out;
-          }
-          group(symAt(lineAt), [&]<int u>() VARNO_INLINE {
-            if constexpr (u < Pump) {
-              if (out < stop) chain.template block<Unchecked>(r, lb, out);
-            }
-          });
-        }
-      }
+      Elem* const runFrom = lineAt;
+      lineAt += runGroups * U * Shape::kSlots;
+      // One table base for the look-ups where 2 blocks a group are pumped:
+      // that loop then keeps its values in registers; with more blocks the
+      // instruction a look-up it costs is not won back.
+      core_detail::pumpedGroups<Pump, Unchecked, Pump == 2>(chain, r, lb, out, stop, runFrom, lineAt, cur, pumped,
+                                                            group);
       k += runGroups;
-      pumped.blocks += Pump * uint32_t((fastEnd - runStart) / (U * Shape::kSlots));
-      pumped.symbols += uint32_t((fastOut ? fastOut : out) - fastFrom);
       cls = chain.classOf(lb);
       if (nextGroups) carried = read(out, nextEnd, nextLast);
       std::swap(cur, nxt);
