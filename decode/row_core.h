@@ -433,7 +433,12 @@ template <int Pump, bool Unchecked, bool OneBase, class Chain, class Elem, class
   constexpr size_t kGroupBytes = kPumpSymbols;
   const uintptr_t symFromLine = uintptr_t(symbols) - uintptr_t(from);
   auto symAt = [&](const Elem* at) VARNO_INLINE {
-    return reinterpret_cast<const uint8_t*>(uintptr_t(at) + symFromLine);
+    uintptr_t d = symFromLine;
+    // With 4 blocks a group the compiler would step a symbol pointer of
+    // its own, in memory for want of registers; the distance hidden, it
+    // adds it to the line's address where the symbols are read.
+    if constexpr (Pump >= 4) asm("" : "+r"(d));
+    return reinterpret_cast<const uint8_t*>(uintptr_t(at) + d);
   };
   const Elem* fastEnd = to;
   const uint8_t* const fastFrom = out;
@@ -630,7 +635,12 @@ template <class Shape, int Pump, bool Unchecked>
   // `terms`), calling pumpAfter<u>() after unit u.
   auto group = [&](uint8_t* at, const uint8_t* sym, auto&& pumpAfter) VARNO_INLINE {
     alignas(16) uint16_t k[kLanes];
-    for (int j = 0; j < kLanes; ++j) k[j] = uint16_t(terms[kLane.tl[j]] + 4 * sym[kLane.sl[j]]);
+    // The symbols read first, into a copy of their own: the compiler then
+    // knows no store of the lanes changes them (their address may come
+    // from an empty asm) and loads them as one vector.
+    uint8_t s[kLanes];
+    for (int j = 0; j < kLanes; ++j) s[j] = sym[j];
+    for (int j = 0; j < kLanes; ++j) k[j] = uint16_t(terms[kLane.tl[j]] + 4 * s[kLane.sl[j]]);
     if (at != lastGroupAt) vertical(at + kLanes, terms);
     else std::memcpy(&lastOld, at + kLanes - 4, 4);
     asm("" : "+m"(k));  // the chain loads its lanes from memory
