@@ -424,8 +424,12 @@ template <class Shape>
 // bytes, so the loop keeps no pointer of its own for them; and the groups
 // are counted by their line bytes. The groups whose blocks all go untested
 // come first (out only grows): they are counted where the first other one
-// is met, not each group.
-template <int Pump, bool Unchecked, bool OneBase, class Chain, class Elem, class Group>
+// is met, not each group. OneBase: see LookUpChain::block. HiddenDistance:
+// the compiler is not shown the symbols' distance from the line bytes (with
+// 4 blocks a group the scalar runs' compiler stepped a symbol pointer of
+// its own, in memory for want of registers; hidden, it adds the distance
+// where the symbols are read).
+template <int Pump, bool Unchecked, bool OneBase, bool HiddenDistance, class Chain, class Elem, class Group>
 [[gnu::always_inline]] inline void pumpedGroups(const Chain& chain, BitReader& br, const uint8_t*& lb,
                                                 uint8_t*& out, const uint8_t* stop, Elem* from, const Elem* to,
                                                 const uint8_t* symbols, Pumped& pumped, Group&& group) {
@@ -434,10 +438,7 @@ template <int Pump, bool Unchecked, bool OneBase, class Chain, class Elem, class
   const uintptr_t symFromLine = uintptr_t(symbols) - uintptr_t(from);
   auto symAt = [&](const Elem* at) VARNO_INLINE {
     uintptr_t d = symFromLine;
-    // With 4 blocks a group the compiler would step a symbol pointer of
-    // its own, in memory for want of registers; the distance hidden, it
-    // adds it to the line's address where the symbols are read.
-    if constexpr (Pump >= 4) asm("" : "+r"(d));
+    if constexpr (HiddenDistance) asm("" : "+r"(d));
     return reinterpret_cast<const uint8_t*>(uintptr_t(at) + d);
   };
   const Elem* fastEnd = to;
@@ -585,8 +586,8 @@ template <class Shape, int Pump, bool Unchecked>
   const MultiTable& t = multiTable(Shape::kKind, Shape::kScan);
   const LookUpChain<uint8_t, kClasses> chain(t);
   // With 2 or 3 blocks a group the loop's values fit the registers when the
-  // look-ups keep one table base; with 4 they do not either way, and the
-  // instruction a look-up that costs is not won back.
+  // look-ups keep one table base. With 4 the instruction a look-up that
+  // costs is not won back; the symbols' distance hidden instead, they fit.
   constexpr bool kOneBase = Pump < 4;
   NoWriter none;
   SamplesOf<Shape> cur{}, above{}, left{}, upLeft{};
@@ -693,7 +694,8 @@ template <class Shape, int Pump, bool Unchecked>
     const uint8_t* lb = chain.classTable(cls);
     uint8_t* const runFrom = lineAt;
     lineAt += n / kGroupUnits * kLanes;
-    pumpedGroups<Pump, Unchecked, kOneBase>(chain, br, lb, out, stop, runFrom, lineAt, now, pumped, group);
+    pumpedGroups<Pump, Unchecked, kOneBase, (Pump >= 4)>(chain, br, lb, out, stop, runFrom, lineAt, now, pumped,
+                                                         group);
     x += n / kGroupUnits * kGroupUnits;
     cls = chain.classOf(lb);
     br.untag();

@@ -746,8 +746,8 @@ class VectorRows {
       // One table base for the look-ups where 2 blocks a group are pumped:
       // that loop then keeps its values in registers; with more blocks the
       // instruction a look-up it costs is not won back.
-      core_detail::pumpedGroups<Pump, Unchecked, Pump == 2>(chain, r, lb, out, stop, runFrom, lineAt, cur, pumped,
-                                                            group);
+      core_detail::pumpedGroups<Pump, Unchecked, Pump == 2, false>(chain, r, lb, out, stop, runFrom, lineAt, cur,
+                                                                   pumped, group);
       k += runGroups;
       cls = chain.classOf(lb);
       if (nextGroups) carried = read(out, nextEnd, nextLast);
