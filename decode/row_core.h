@@ -587,7 +587,8 @@ template <class Shape, int Pump, bool Unchecked>
   const LookUpChain<uint8_t, kClasses> chain(t);
   // With 2 or 3 blocks a group the loop's values fit the registers when the
   // look-ups keep one table base. With 4 the instruction a look-up that
-  // costs is not won back; the symbols' distance hidden instead, they fit.
+  // costs is not won back; hiding the symbols' distance instead (see
+  // pumpedGroups) makes them fit.
   constexpr bool kOneBase = Pump < 4;
   NoWriter none;
   SamplesOf<Shape> cur{}, above{}, left{}, upLeft{};
@@ -694,8 +695,7 @@ template <class Shape, int Pump, bool Unchecked>
     const uint8_t* lb = chain.classTable(cls);
     uint8_t* const runFrom = lineAt;
     lineAt += n / kGroupUnits * kLanes;
-    pumpedGroups<Pump, Unchecked, kOneBase, (Pump >= 4)>(chain, br, lb, out, stop, runFrom, lineAt, now, pumped,
-                                                         group);
+    pumpedGroups<Pump, Unchecked, kOneBase, !kOneBase>(chain, br, lb, out, stop, runFrom, lineAt, now, pumped, group);
     x += n / kGroupUnits * kGroupUnits;
     cls = chain.classOf(lb);
     br.untag();

@@ -178,20 +178,22 @@ struct LookUpChain {
     } else if constexpr (Classes == 2) {
       // The class by a flag test and a conditional move: a shorter step of
       // the chain than the general form's shift and add.
-      const uint8_t* next = first();
+      const uint8_t* next;
 #if defined(__x86_64__)
-      if constexpr (OneBase)
+      if constexpr (OneBase) {
         asm("lea %c[back](%[second]), %[next]\n\ttest $64, %b[e]\n\tcmovnz %[second], %[next]"
             : [next] "=&r"(next)
             : [e] "r"(e), [second] "r"(second), [back] "i"(-ptrdiff_t(kMultiClassBytes))
             : "cc");
-      else
+      } else {
+        next = first();
         asm("test $64, %b[e]\n\tcmovnz %[second], %[next]"
             : [next] "+r"(next)
             : [e] "r"(e), [second] "r"(second)
             : "cc");
+      }
 #else
-      if (e & 64) next = second;
+      next = e & 64 ? second : first();
 #endif
       lb = next;
     } else {
