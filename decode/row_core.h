@@ -26,6 +26,8 @@
 // (decode/vector_rows.h) that takes over the middle of its coded rows; the
 // scalar routines use NoVectorRows. V provides:
 //   static constexpr bool kEnabled;
+//   static constexpr bool kReadsAhead;   whether its groups read rows ahead
+//                                      (core_detail::RunsAhead& ahead())
 //   static constexpr int32_t kOutputRangeResult;  the result of check 2
 //   V(const RoutineArgs&, uint32_t units);
 //   Elem* placeLine(uintptr_t lineBuffer, Elem* line, uint64_t used, uint64_t size);
@@ -125,11 +127,15 @@ constexpr int rawGroups(const StreamRules& r) { return r.bits * r.samples <= 32 
 struct VectorSpan {
   uint32_t lead = 0;
   uint32_t end = 0;
+  // The policy may read the next row's flag bit and first run beside this
+  // row's last (both rows' units all in its groups).
+  bool ahead = false;
 };
 
 // The policy of the scalar routines: every unit one at a time.
 struct NoVectorRows {
   static constexpr bool kEnabled = false;
+  static constexpr bool kReadsAhead = false;
   static constexpr int32_t kOutputRangeResult = DecodeErrOutputRange;
   NoVectorRows(const RoutineArgs&, uint32_t) {}
 };
@@ -481,6 +487,11 @@ struct PumpedRow {
 // The first run of a row, read ahead beside the rebuilding of the last run
 // of the row before: the run buffers of the rows in runs, and what the next
 // row takes over.
+// The scalar runs and the pair twins use it alike: start() gives a row's
+// run buffers (its first run read on from ahead.got); beside the row's last
+// run, take() reads the next row's flag bit where it may; after the
+// look-ups there, keep() notes how far they read; and the row hands back
+// handBack()'s reader.
 struct RunsAhead {
   alignas(16) uint8_t bufs[2][kRunUnits * 4 + kSymbolSlack];
   bool has = false;  // the next row's flag bit (a gradient row) and `got` symbols are read
@@ -489,6 +500,43 @@ struct RunsAhead {
   uint32_t cls = 0;  // the class of the next symbol
   BitReader br;  // after them
   BitReader rowEnd;  // after the last codeword of the row that read them
+
+  // The row's run buffers: the one its first run goes in (`got` symbols
+  // there already if the row before read them), and the other; c the class
+  // its reading starts with.
+  [[gnu::always_inline]] std::pair<uint8_t*, uint8_t*> start(uint32_t& c, uint32_t classOf0) {
+    const bool read = has;
+    has = false;
+    if (!read) got = 0;
+    c = read ? cls : classOf0;
+    return {bufs[read ? which : 0], bufs[read ? 1 - which : 1]};
+  }
+  // Beside a row's last run, the reader after its last codeword: takes the
+  // next row's flag bit where it is a gradient row (bit 0) whose first
+  // `symbols` may be read here (Unchecked: their look-ups load within the
+  // bound, as they go untested). Kept here, not in registers the groups need.
+  template <bool Unchecked>
+  [[gnu::always_inline]] void take(BitReader& r, uint64_t symbols, uint32_t& c, uint32_t classOf0) {
+    if (r.peek(1) != 0 || (Unchecked && !r.loadsWithin(runReadBytes(symbols) + 1))) return;
+    rowEnd = r;
+    has = true;
+    r.skip(1);
+    c = classOf0;
+  }
+  // The next row's first run holds the symbols [buf, out), c the class of
+  // the next; the rest is read there.
+  [[gnu::always_inline]] void keep(const uint8_t* buf, const uint8_t* out, uint32_t c) {
+    which = uint8_t(buf == bufs[1]);
+    got = uint32_t(out - buf);
+    cls = c;
+  }
+  // The reader the row hands back for its checks, r the one after the
+  // symbols read ahead (the next row's, once the checks pass).
+  [[gnu::always_inline]] BitReader handBack(const BitReader& r) {
+    if (!has) return r;
+    br = r;
+    return rowEnd;
+  }
 };
 
 // Where a gradient row in runs hands its rebuilt units: put(writer, at, n)
@@ -656,11 +704,10 @@ template <class Shape, int Pump, bool Unchecked>
   };
 
   static_assert(sizeof(ahead.bufs[0]) == kRunUnits * N + kSymbolSlack);
-  const bool readAhead = ahead.has;
-  ahead.has = false;
-  uint8_t* now = ahead.bufs[readAhead ? ahead.which : 0];
-  uint8_t* nxt = ahead.bufs[readAhead ? 1 - ahead.which : 1];
-  uint32_t cls = readAhead ? ahead.cls : t.classOf[0];
+  uint32_t cls;
+  const auto bufs = ahead.start(cls, t.classOf[0]);
+  uint8_t* now = bufs.first;
+  uint8_t* nxt = bufs.second;
   Pumped pumped;
   // A run is exact unless at least two units follow it.
   auto exactAfter = [&](uint32_t end) { return units - end < 2; };
@@ -668,22 +715,13 @@ template <class Shape, int Pump, bool Unchecked>
     return readRun<kClasses>(br, t, from, to, exact, cls);
   };
   uint32_t n = std::min(kRunUnits, units);
-  size_t carried = read(now + (readAhead ? ahead.got : 0), now + n * N, exactAfter(n));
+  size_t carried = read(now + ahead.got, now + n * N, exactAfter(n));
   for (uint32_t x = 0; x < units;) {
     const uint32_t runEnd = x + n;
     const uint32_t nextN = std::min(kRunUnits, units - runEnd);
-    // Beside the last run: the next row's first run, where it is a gradient
-    // row (its flag bit 0) and its look-ups load within the bound where they
-    // go untested.
-    // (Kept in `ahead`, not in registers the groups need.)
+    // Beside the last run: the next row's first run, where it may.
     const uint32_t firstN = std::min(kRunUnits, units);
-    if (nextN == 0 && more && br.peek(1) == 0 &&
-        (!Unchecked || br.loadsWithin(runReadBytes(uint64_t(firstN) * N) + 1))) {
-      ahead.rowEnd = br;
-      ahead.has = true;
-      br.skip(1);
-      cls = t.classOf[0];
-    }
+    if (nextN == 0 && more) ahead.take<Unchecked>(br, uint64_t(firstN) * N, cls, t.classOf[0]);
     const uint32_t fillN = nextN ? nextN : ahead.has ? firstN : 0;
     const bool fillExact = exactAfter(nextN ? runEnd + nextN : firstN);
     std::memcpy(nxt, now + n * N, carried);
@@ -700,12 +738,7 @@ template <class Shape, int Pump, bool Unchecked>
     cls = chain.classOf(lb);
     br.untag();
     if (nextN) carried = read(out, nextEnd, fillExact);
-    if (nextN == 0 && ahead.has) {
-      // The rest of the next row's first run is read there.
-      ahead.which = uint8_t(nxt == ahead.bufs[1]);
-      ahead.got = uint32_t(out - nxt);
-      ahead.cls = cls;
-    }
+    if (nextN == 0 && ahead.has) ahead.keep(nxt, out, cls);
     if (x < runEnd) {
       // The units past the last whole group (the row's last run), one at a
       // time, from the chain's state.
@@ -731,9 +764,7 @@ template <class Shape, int Pump, bool Unchecked>
     n = nextN;
   }
   if (groups && units % kGroupUnits == 0) put(lineAt - kLanes, kGroupUnits);
-  if (!ahead.has) return {br, pumped};
-  ahead.br = br;
-  return {ahead.rowEnd, pumped};
+  return {ahead.handBack(br), pumped};
 }
 
 // The runs of the kind's routines are compiled once, in
@@ -881,10 +912,18 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
   constexpr bool kRuns = kScalarRuns<Shape> && !V::kEnabled;
   [[maybe_unused]] int pump = 2;
   [[maybe_unused]] std::conditional_t<kRuns, RunsAhead, char> ahead{};
+  // What the row before read of this one (kAhead: the scalar runs or a
+  // vector policy may read ahead).
+  constexpr bool kAhead = kRuns || V::kReadsAhead;
+  [[maybe_unused]] auto readAhead = [&]() VARNO_INLINE -> RunsAhead* {
+    if constexpr (kRuns) return &ahead;
+    else if constexpr (V::kReadsAhead) return &vec.ahead();
+    else return nullptr;
+  };
   for (uint32_t r = 0; r < rows; ++r) {
     // A row read ahead is a gradient row, its flag bit taken.
     bool raw = false, flagTaken = false;
-    if constexpr (kRuns) flagTaken = ahead.has;
+    if constexpr (kAhead) flagTaken = readAhead()->has;
     if (!flagTaken) {
       raw = br.peek(1);
       br.consume(1);
@@ -968,8 +1007,8 @@ int32_t decodeRows(const RoutineArgs& a, const typename W::Context& ctx, int32_t
       break;
     }
     row = next;
-    if constexpr (kRuns) {
-      if (ahead.has) br = ahead.br;  // the next row's reader, after its first run read ahead
+    if constexpr (kAhead) {
+      if (readAhead()->has) br = readAhead()->br;  // the next row's reader, after its first run read ahead
     }
   }
   writeCell(a.wordOffset, int32_t(br.wordIndex()));

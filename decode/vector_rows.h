@@ -364,8 +364,15 @@ class VectorRows {
   // writer carries the pixel before them.
   static_assert(kGeo.kindUnitsPerUnit == 1 || Shape::R.model != Model::YCbCr422);
 
+  // Gradient rows of 8-bit pairs read the next row's first run beside their
+  // last (see pairGradientGroups).
+  static constexpr bool kReadsAhead = Shape::kProgressive && Lanes::kPairs && sizeof(Elem) == 1;
+
   VectorRows(const RoutineArgs& a, uint32_t units)
-      : units_(units), base_(reinterpret_cast<uintptr_t>(a.baseAddr)) {}
+      : units_(units), base_(reinterpret_cast<uintptr_t>(a.baseAddr)), height_(uint32_t(a.height)),
+        rowStep_(uintptr_t(intptr_t(a.rowBytes))) {}
+
+  core_detail::RunsAhead& ahead() { return ahead_; }
 
   // Kind units produced one at a time before a group starts on a 16-byte
   // boundary, or -1 where no group can.
@@ -386,6 +393,17 @@ class VectorRows {
 
   // The kind units of coded row r the groups produce.
   VectorSpan span(uintptr_t rowStart, uint32_t r) const {
+    VectorSpan s = unitsOf(rowStart, r);
+    if constexpr (kReadsAhead) {
+      // Every unit of this row and the next in groups: no unit's codewords
+      // lie between this row's last run and the next row's first.
+      auto whole = [this](const VectorSpan& v) { return v.lead == 0 && v.end == units_; };
+      s.ahead = r > 0 && r + 1 < height_ && whole(s) && whole(unitsOf(rowStart + rowStep_, r + 1));
+    }
+    return s;
+  }
+  // The span alone (its `ahead` unset).
+  VectorSpan unitsOf(uintptr_t rowStart, uint32_t r) const {
     const uint32_t per = uint32_t(kGeo.kindUnitsPerUnit);
     if ((units_ + per - 1) / per <= kMaxScalarUnits) return {};
     const int lead = leadIn(rowStart);
@@ -585,7 +603,7 @@ class VectorRows {
   template <int Pump, bool Unchecked>
   [[gnu::noinline]] Pumped pairGradientGroups(const VectorSpan& span, uintptr_t rowStart, W& w,
                                               const typename W::Context& ctx, Elem* line, BitReader& br,
-                                              Samples& left, Samples& upLeft) const {
+                                              Samples& left, Samples& upLeft) {
     using namespace vector_detail;
     constexpr int N = Shape::N;
     constexpr int U = kGroupUnits;
@@ -716,30 +734,43 @@ class VectorRows {
     // as is the span's first run. A run may read a few symbols of the next
     // one, which move on with it; the last run stops exactly after the
     // span's last codeword, so the units after the groups read on from there.
+    // Beside the last run, where span.ahead and the next row is a gradient
+    // row, its flag bit and first run are read ahead (as the scalar runs do,
+    // with the same RunsAhead): the reader handed back is the one after this
+    // row's last codeword, for the row's checks.
     constexpr uint32_t kRunGroups = 16;
     constexpr uint32_t kRunSymbols = kRunGroups * U * N;
+    static_assert(sizeof(ahead_.bufs[0]) == kRunSymbols + kSymbolSlack);
     constexpr int kClasses = patternClasses(K);
     const MultiTable& mt = multiTable(K, S);
     const LookUpChain<uint8_t, kClasses> chain(mt);
-    alignas(16) uint8_t bufs[2][kRunSymbols + kSymbolSlack];
-    uint8_t* cur = bufs[0];
-    uint8_t* nxt = bufs[1];
-    uint32_t cls = mt.classOf[0];
+    uint32_t cls;
+    const auto bufs = ahead_.start(cls, mt.classOf[0]);
+    uint8_t* cur = bufs.first;
+    uint8_t* nxt = bufs.second;
     Pumped pumped;
     auto read = [&](uint8_t* from, uint8_t* to, bool exact) VARNO_INLINE {
       return readRun<kClasses>(r, mt, from, to, exact, cls);
     };
-    uint32_t runGroups = std::min(kRunGroups, groups);
-    size_t carried = read(cur, cur + runGroups * U * N, runGroups == groups);
+    const uint32_t firstGroups = std::min(kRunGroups, groups);
+    uint32_t runGroups = firstGroups;
+    size_t carried = read(cur + ahead_.got, cur + runGroups * U * N, runGroups == groups);
     for (uint32_t k = 0; k < groups;) {
       const uint32_t nextGroups = std::min(kRunGroups, groups - k - runGroups);
-      const bool nextLast = k + runGroups + nextGroups == groups;
+      // Not with 4 blocks a group: there the look-ups bound the loop, and
+      // those of the next row's first run cost more pumped than read alone
+      // (0.98x on random samples).
+      if (Pump < kMaxPump && nextGroups == 0 && span.ahead)
+        ahead_.template take<Unchecked>(r, uint64_t(firstGroups) * U * N, cls, mt.classOf[0]);
+      // The run read beside this one: the next, or the next row's first.
+      const uint32_t fillGroups = nextGroups ? nextGroups : ahead_.has ? firstGroups : 0;
+      const bool fillExact = nextGroups ? k + runGroups + nextGroups == groups : firstGroups == groups;
       std::memcpy(nxt, cur + runGroups * U * N, carried);
       uint8_t* out = nxt + carried;
-      uint8_t* const nextEnd = nxt + nextGroups * U * N;
+      uint8_t* const nextEnd = nxt + fillGroups * U * N;
       // An exact run's look-ups stop where the last block still ends
       // within it (as decodeSymbols stops them).
-      uint8_t* const stop = nextGroups == 0 ? out : nextEnd - (nextLast ? kSymbolOvershoot : 0);
+      uint8_t* const stop = fillGroups == 0 ? out : nextEnd - (fillExact ? kSymbolOvershoot : 0);
       const uint8_t* lb = chain.classTable(cls);
       Elem* const runFrom = lineAt;
       lineAt += runGroups * U * Shape::kSlots;
@@ -750,12 +781,13 @@ class VectorRows {
                                                                    pumped, group);
       k += runGroups;
       cls = chain.classOf(lb);
-      if (nextGroups) carried = read(out, nextEnd, nextLast);
+      if (nextGroups) carried = read(out, nextEnd, fillExact);
+      if (nextGroups == 0 && ahead_.has) ahead_.keep(nxt, out, cls);
       std::swap(cur, nxt);
       runGroups = nextGroups;
     }
     r.untag();  // the pumped look-ups leave it tagged
-    br = r;
+    br = ahead_.handBack(r);
     storeGroup(lineAt - U * Shape::kSlots, lineAt - U * Shape::kSlots + toDest);  // the last group
 
     // Row state out: the chain's last values, C from the last unit above.
@@ -832,8 +864,12 @@ class VectorRows {
 
   // Blocks of look-ups pumped a group in gradient rows of 8-bit pairs.
   int pump_ = 2;
+  // What a gradient row read of the next.
+  [[no_unique_address]] std::conditional_t<kReadsAhead, core_detail::RunsAhead, char> ahead_{};
   uint32_t units_;
   uintptr_t base_;
+  uint32_t height_;
+  uintptr_t rowStep_;
   int lead_ = -1;  // progressive: the lead-in the line buffer is placed for
 };
 

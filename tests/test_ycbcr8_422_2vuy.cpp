@@ -171,9 +171,11 @@ TEST(YCbCr8bv422To2vuy, TwinFollowsRowsWhoseCodewordsChangeLength) {
 // A gradient row's first run is read ahead while the row before is rebuilt,
 // unless the row is raw. Frames with raw rows between coded ones, at widths
 // whose last run has whole groups to read beside (128, 160, 296) or none,
-// whole and cut short at every third byte: the scalar routine gives the same
-// rows, result and read position as the twin, which reads no row ahead, and
-// the whole frame decodes exactly.
+// whole and cut short at every third byte: the scalar routine and the twin
+// (both read rows ahead) give the same rows, result and read position as
+// the twin with rows 4 bytes longer, whose rows start off 16-byte
+// boundaries by turns, so that none is read ahead (it warns of the row
+// size, where the others succeed); and the whole frame decodes exactly.
 TEST(YCbCr8bv422To2vuy, RowsReadAheadChangeNothingWholeOrCut) {
   for (int width : {2, 6, 128, 160, 296}) {
     const int height = 8;
@@ -184,28 +186,36 @@ TEST(YCbCr8bv422To2vuy, RowsReadAheadChangeNothingWholeOrCut) {
     const EncodedFrame f = test::encodeFrame(pic, layout);
     const int32_t rowBytes = 4 * ((width + 1) / 2);
     std::vector<uint8_t> line(lineBufferBytes(kKind, width));
-    auto decodeCut = [&](size_t bytes, uint32_t flags) {
-      Result r;
-      r.rows.assign(size_t(rowBytes) * height, 0xA5);
+    auto decodeCut = [&](size_t bytes, uint32_t flags, int32_t pad = 0) {
+      const int32_t step = rowBytes + pad;
+      std::vector<uint8_t> rows(size_t(step) * height, 0xA5);
       int32_t word = 0;
       uint32_t bit = 0;
-      r.result = VarnoAnyDecodeBounded(kVarnoPixel2vuy, width, height, rowBytes, r.rows.data(), 0, &word, &bit,
+      Result r;
+      r.result = VarnoAnyDecodeBounded(kVarnoPixel2vuy, width, height, step, rows.data(), 0, &word, &bit,
                                        f.bytes.data(), bytes, flags, line.data());
+      if (pad && r.result == DecodeErrRowBytesAlign) r.result = 0;
+      for (int y = 0; y < height; ++y)
+        r.rows.insert(r.rows.end(), rows.begin() + y * step, rows.begin() + y * step + rowBytes);
       r.wordOffset = word;
       r.bitOffset = bit;
       return r;
     };
-    const Result whole = decodeCut(f.bytes.size(), 0);
-    ASSERT_EQ(whole.result, 0) << width;
-    EXPECT_EQ(whole.rows, as2vuy(pic)) << width;
-    EXPECT_EQ(uint64_t(whole.wordOffset) * 32 + whole.bitOffset, f.bitsEnd) << width;
+    for (uint32_t flags : {0u, uint32_t(DecodeFlagVector | DecodeFlagSSE)}) {
+      const Result whole = decodeCut(f.bytes.size(), flags);
+      ASSERT_EQ(whole.result, 0) << width;
+      EXPECT_EQ(whole.rows, as2vuy(pic)) << width;
+      EXPECT_EQ(uint64_t(whole.wordOffset) * 32 + whole.bitOffset, f.bitsEnd) << width;
+    }
     for (size_t n = size_t(f.bitsStart / 8); n < f.bytes.size(); n += 3) {
-      const Result scalar = decodeCut(n, 0);
-      const Result twin = decodeCut(n, DecodeFlagVector | DecodeFlagSSE);
-      ASSERT_EQ(scalar.result, twin.result) << width << " " << n;
-      ASSERT_EQ(scalar.wordOffset, twin.wordOffset) << width << " " << n;
-      ASSERT_EQ(scalar.bitOffset, twin.bitOffset) << width << " " << n;
-      ASSERT_EQ(scalar.rows, twin.rows) << width << " " << n;
+      const Result none = decodeCut(n, DecodeFlagVector | DecodeFlagSSE, 4);
+      for (uint32_t flags : {0u, uint32_t(DecodeFlagVector | DecodeFlagSSE)}) {
+        const Result ahead = decodeCut(n, flags);
+        ASSERT_EQ(ahead.result, none.result) << width << " " << n << " " << flags;
+        ASSERT_EQ(ahead.wordOffset, none.wordOffset) << width << " " << n << " " << flags;
+        ASSERT_EQ(ahead.bitOffset, none.bitOffset) << width << " " << n << " " << flags;
+        ASSERT_EQ(ahead.rows, none.rows) << width << " " << n << " " << flags;
+      }
     }
   }
 }
