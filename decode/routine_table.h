@@ -27,16 +27,18 @@ constexpr bool twinGroupsOn(const Route& r) {
       // Without alpha, the groups into 32, 'F10k' and 'F210' measured 1-3%
       // slower than unit by unit (the rows wait on the code look-ups either
       // way); into 'b64a', and with alpha, they are not slower, except in
-      // interlaced rows into 'b64a' (4-7% slower).
+      // interlaced rows into 'b64a' (4-7% slower) and 'F10k' (1%).
       if (r.d().code == kVarnoPixelb64a) return r.progressive();
+      if (r.d().code == kVarnoPixelF10k && !r.progressive()) return false;
       return r.kind == Kind::RGBA10bf;
     case Family::YCbCr8_444:
       // Kind v without alpha into 'v408' masks each group's alpha byte before
       // the fill and is no faster than its scalar routine, nor is kind v
       // with alpha in interlaced rows: unit by unit. Into the pair
       // destinations only the interlaced kinds without alpha are faster in
-      // groups; the progressive twins and those skipping alpha codewords are
-      // not.
+      // groups (but for kind v into '2vuy', 1-5% slower); the progressive
+      // twins and those skipping alpha codewords are not.
+      if (r.d().code == kVarnoPixel2vuy && r.kind == Kind::YCbCr8bv444) return false;
       if (r.d().code == kVarnoPixel2vuy || r.d().code == kVarnoPixelyuvs || r.d().code == kVarnoPixelUYVY)
         return !r.progressive() && !r.k().alpha;
       return r.d().code == kVarnoPixelr408 ||
@@ -45,10 +47,13 @@ constexpr bool twinGroupsOn(const Route& r) {
       // The groups into '2vuy', 'yuvs' and 'UYVY' leave their scalar
       // routines' bytes but measure up to 3% slower (both are bound by the
       // serial code-table look-ups); those twins go unit by unit.
-      // With alpha, the groups into 'v410', and in interlaced rows into
-      // 'v408', measured 4-8% slower: unit by unit too.
+      // With alpha the groups into 'v410', and in interlaced rows those into
+      // 'v408' and (without alpha) 'v410', measured 2-8% slower: unit by
+      // unit too.
       const uint32_t code = r.d().code;
-      if (r.k().alpha && (code == kVarnoPixelv410 || (code == kVarnoPixelv408 && !r.progressive()))) return false;
+      if ((code == kVarnoPixelv410 && (r.k().alpha || !r.progressive())) ||
+          (code == kVarnoPixelv408 && !r.progressive()))
+        return false;
       return code != kVarnoPixel2vuy && code != kVarnoPixelyuvs && code != kVarnoPixelUYVY;
     }
     case Family::YCbCr8v422:
