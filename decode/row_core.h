@@ -539,6 +539,42 @@ struct RunsAhead {
   }
 };
 
+// One run of 8-bit pairs: its groups at the line bytes [from, to) rebuilt
+// (symbols from `now`, the run's ending at runEnd), and beside them Pump
+// blocks of look-ups a group read the run after it into `nxt`, starting
+// with the `carried` symbols the reading before took past runEnd. That run
+// is the row's next, of `next` symbols (exact: it ends exactly after its
+// last codeword), or where next is 0 (the row's last run) the next row's
+// first, of `first` symbols, if readAhead and ahead.take() allows it.
+// Whatever the pumped blocks leave of the next run is read here; of the
+// next row's first run, by that row. Gives the symbols read past the next
+// run's end, which move on with it. t is the chain's table as the caller
+// holds it (taken through the chain, the scalar loop of 2 blocks kept two
+// more values in memory).
+template <int Pump, bool Unchecked, bool OneBase, bool HiddenDistance, int Classes, class Elem, class Group>
+[[gnu::always_inline]] inline size_t pumpedRunStep(const LookUpChain<uint8_t, Classes>& chain, const MultiTable& t,
+                                                   BitReader& br, uint32_t& cls, RunsAhead& ahead, const uint8_t* now,
+                                                   const uint8_t* runEnd, uint8_t* nxt, size_t carried, size_t next,
+                                                   bool nextExact, size_t first, bool firstExact, bool readAhead,
+                                                   Elem* from, const Elem* to, Pumped& pumped, Group&& group) {
+  if (next == 0 && readAhead) ahead.take<Unchecked>(br, first, cls, t.classOf[0]);
+  const size_t fill = next ? next : ahead.has ? first : 0;
+  const bool exact = next ? nextExact : firstExact;
+  std::memcpy(nxt, runEnd, carried);
+  uint8_t* out = nxt + carried;
+  uint8_t* const fillEnd = nxt + fill;
+  // An exact run's look-ups stop where the last block still ends within
+  // it (as decodeSymbols stops them).
+  uint8_t* const stop = fill == 0 ? out : fillEnd - (exact ? kSymbolOvershoot : 0);
+  const uint8_t* lb = chain.classTable(cls);
+  pumpedGroups<Pump, Unchecked, OneBase, HiddenDistance>(chain, br, lb, out, stop, from, to, now, pumped, group);
+  cls = chain.classOf(lb);
+  if (next) return readRun<Classes>(br, t, out, fillEnd, exact, cls);  // (which untags the reader)
+  br.untag();  // the pumped look-ups leave it tagged
+  if (ahead.has) ahead.keep(nxt, out, cls);
+  return 0;
+}
+
 // Where a gradient row in runs hands its rebuilt units: put(writer, at, n)
 // takes units [0, n) of the line bytes at `at` through the routine's writer
 // (one call a group, so the row's loop is compiled once for every writer of
@@ -721,24 +757,12 @@ template <class Shape, int Pump, bool Unchecked>
     const uint32_t nextN = std::min(kRunUnits, units - runEnd);
     // Beside the last run: the next row's first run, where it may.
     const uint32_t firstN = std::min(kRunUnits, units);
-    if (nextN == 0 && more) ahead.take<Unchecked>(br, uint64_t(firstN) * N, cls, t.classOf[0]);
-    const uint32_t fillN = nextN ? nextN : ahead.has ? firstN : 0;
-    const bool fillExact = exactAfter(nextN ? runEnd + nextN : firstN);
-    std::memcpy(nxt, now + n * N, carried);
-    uint8_t* out = nxt + carried;
-    uint8_t* const nextEnd = nxt + fillN * N;
-    // An exact run's look-ups stop where the last block still ends within
-    // it (as decodeSymbols stops them).
-    uint8_t* const stop = fillN == 0 ? out : nextEnd - (fillExact ? kSymbolOvershoot : 0);
-    const uint8_t* lb = chain.classTable(cls);
     uint8_t* const runFrom = lineAt;
     lineAt += n / kGroupUnits * kLanes;
-    pumpedGroups<Pump, Unchecked, kOneBase, !kOneBase>(chain, br, lb, out, stop, runFrom, lineAt, now, pumped, group);
+    carried = pumpedRunStep<Pump, Unchecked, kOneBase, !kOneBase>(
+        chain, t, br, cls, ahead, now, now + n * N, nxt, carried, nextN * N, exactAfter(runEnd + nextN), firstN * N,
+        exactAfter(firstN), more, runFrom, lineAt, pumped, group);
     x += n / kGroupUnits * kGroupUnits;
-    cls = chain.classOf(lb);
-    br.untag();
-    if (nextN) carried = read(out, nextEnd, fillExact);
-    if (nextN == 0 && ahead.has) ahead.keep(nxt, out, cls);
     if (x < runEnd) {
       // The units past the last whole group (the row's last run), one at a
       // time, from the chain's state.

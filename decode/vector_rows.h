@@ -757,36 +757,22 @@ class VectorRows {
     size_t carried = read(cur + ahead_.got, cur + runGroups * U * N, runGroups == groups);
     for (uint32_t k = 0; k < groups;) {
       const uint32_t nextGroups = std::min(kRunGroups, groups - k - runGroups);
-      // Not with 4 blocks a group: there the look-ups bound the loop, and
-      // those of the next row's first run cost more pumped than read alone
-      // (0.98x on random samples).
-      if (Pump < kMaxPump && nextGroups == 0 && span.ahead)
-        ahead_.template take<Unchecked>(r, uint64_t(firstGroups) * U * N, cls, mt.classOf[0]);
-      // The run read beside this one: the next, or the next row's first.
-      const uint32_t fillGroups = nextGroups ? nextGroups : ahead_.has ? firstGroups : 0;
-      const bool fillExact = nextGroups ? k + runGroups + nextGroups == groups : firstGroups == groups;
-      std::memcpy(nxt, cur + runGroups * U * N, carried);
-      uint8_t* out = nxt + carried;
-      uint8_t* const nextEnd = nxt + fillGroups * U * N;
-      // An exact run's look-ups stop where the last block still ends
-      // within it (as decodeSymbols stops them).
-      uint8_t* const stop = fillGroups == 0 ? out : nextEnd - (fillExact ? kSymbolOvershoot : 0);
-      const uint8_t* lb = chain.classTable(cls);
       Elem* const runFrom = lineAt;
       lineAt += runGroups * U * Shape::kSlots;
       // One table base for the look-ups where 2 blocks a group are pumped:
       // that loop then keeps its values in registers; with more blocks the
-      // instruction a look-up it costs is not won back.
-      core_detail::pumpedGroups<Pump, Unchecked, Pump == 2, false>(chain, r, lb, out, stop, runFrom, lineAt, cur,
-                                                                   pumped, group);
+      // instruction a look-up it costs is not won back. The next row's first
+      // run is not read ahead with 4 blocks a group: there the look-ups
+      // bound the loop, and pumped they cost more than read alone (0.98x on
+      // random samples).
+      carried = core_detail::pumpedRunStep<Pump, Unchecked, Pump == 2, false>(
+          chain, mt, r, cls, ahead_, cur, cur + runGroups * U * N, nxt, carried, nextGroups * U * N,
+          k + runGroups + nextGroups == groups, firstGroups * U * N, firstGroups == groups,
+          Pump < kMaxPump && span.ahead, runFrom, lineAt, pumped, group);
       k += runGroups;
-      cls = chain.classOf(lb);
-      if (nextGroups) carried = read(out, nextEnd, fillExact);
-      if (nextGroups == 0 && ahead_.has) ahead_.keep(nxt, out, cls);
       std::swap(cur, nxt);
       runGroups = nextGroups;
     }
-    r.untag();  // the pumped look-ups leave it tagged
     br = ahead_.handBack(r);
     storeGroup(lineAt - U * Shape::kSlots, lineAt - U * Shape::kSlots + toDest);  // the last group
 
