@@ -12,10 +12,15 @@ jobs=$(nproc)
 run_tests() {
   local dir=$1
   shift
-  if "$@" ctest --test-dir "$dir" -j "$jobs" >"$dir/ctest.log" 2>&1; then
+  if "$@" ctest --test-dir "$dir" -j "$jobs" --no-tests=error >"$dir/ctest.log" 2>&1; then
     grep -E "tests passed|Total Test time" "$dir/ctest.log"
   else
-    sed -n '/tests passed\|tests failed/,$p' "$dir/ctest.log"
+    if grep -q "tests passed\|tests failed" "$dir/ctest.log"; then
+      sed -n '/tests passed\|tests failed/,$p' "$dir/ctest.log"
+    else  # no test ran at all: say why
+      tail -n 20 "$dir/ctest.log"
+      return 1
+    fi
     echo "---- output of the failed tests ($dir/ctest.log has the whole run) ----"
     "$@" ctest --test-dir "$dir" --rerun-failed --output-on-failure || true
     return 1

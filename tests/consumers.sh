@@ -2,7 +2,8 @@
 # Builds the example program as a C consumer of the installed library would:
 # through pkg-config and through the CMake package, against the shared and
 # the static library, and runs each build on a frame; and once more beside a
-# file of the program's own functions named like exported ones.
+# file of the program's own functions named like exported ones; and through
+# the README's own link lines and CMake project, as written.
 #   consumers.sh BUILD_DIR SOURCE_DIR FRAME WIDTH HEIGHT WORK_DIR C_COMPILER
 set -eu
 build=$1 src=$2 frame=$3 width=$4 height=$5 work=$6 cc=$7
@@ -60,4 +61,30 @@ needs "$work/cmake/decode_shared" yes
 needs "$work/cmake/decode_static" no
 run "$work/cmake/decode_shared"
 run "$work/cmake/decode_static"
-echo "pkg-config and CMake package consumers, shared and static, and with names of their own: built and ran"
+# The README's own link lines and CMake project, as written, on the example
+# copied to app.c; only where the package is found differs (the README's
+# install goes to /usr/local, which both find by default).
+readme=$src/README.md
+as_written=$work/readme
+grep -E '^    cc app\.c ' "$readme" | sed 's/^    //' >"$work/readme_lines"
+[ "$(wc -l <"$work/readme_lines")" = 2 ] || fail "expected the README's two link lines (cc app.c ...)"
+while IFS= read -r line; do
+  kind=${line##*# } kind=${kind%%:*}
+  case $kind in shared|static) ;; *) fail "README link line without '# shared' or '# static': $line" ;; esac
+  dir=$as_written/$kind
+  mkdir -p "$dir"
+  cp "$example" "$dir/app.c"
+  (cd "$dir" && PKG_CONFIG_PATH=$(dirname "$pc") sh -c "${line%%#*}") || fail "README line: $line"
+  if [ "$kind" = shared ]; then needs "$dir/a.out" yes; else needs "$dir/a.out" no; fi
+  (LD_LIBRARY_PATH=$libdir && export LD_LIBRARY_PATH && run "$dir/a.out")
+done <"$work/readme_lines"
+project=$as_written/cmake
+mkdir -p "$project"
+cp "$example" "$project/app.c"
+sed -n '/^```cmake$/,/^```$/p' "$readme" | sed '1d;$d' >"$project/CMakeLists.txt"
+grep -q find_package "$project/CMakeLists.txt" || fail "the README has no CMake project"
+{ cmake -S "$project" -B "$project/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" &&
+  cmake --build "$project/build"; } >"$project/log" 2>&1 || { cat "$project/log"; fail "the README's CMake project"; }
+needs "$project/build/app" no
+run "$project/build/app"
+echo "pkg-config and CMake package consumers, shared and static, with names of their own, and the README's link lines as written: built and ran"
