@@ -346,7 +346,8 @@ TEST(ComponentLists, TheGenericComponentOffersTheFamilyListsElsewhere) {
       for (HostMode mode : kModes)
         for (int cond = 0; cond < 4; ++cond) {
           bool departs = false;
-          for (const auto& d : departures) departs |= d.kind == kind && d.mode == mode && (d.cond < 0 || d.cond == cond);
+          for (const auto& d : departures)
+            departs |= d.kind == kind && d.mode == mode && (d.cond < 0 || d.cond == cond);
           if (departs) continue;
           SCOPED_TRACE(testing::Message() << comp.name << " " << varno::kindInfo(kind).tag << " mode " << int(mode)
                                           << " high " << (cond & 1) << " cross " << (cond >> 1));
