@@ -1,6 +1,6 @@
 // The exported stream-format extension calls and video-standard reading,
-// over the library's own (decode/internal_calls.h).
-#include "decode/internal_calls.h"
+// over the library's own (colour/description_extensions.h).
+#include "colour/description_extensions.h"
 #include "varno/image_description.h"
 
 extern "C" {

@@ -2,7 +2,7 @@
 // exported by format_registration_exports.cpp).
 #include "colour/format_registration.h"
 
-#include "decode/internal_calls.h"
+#include "varno/export.h"
 
 namespace varno {
 

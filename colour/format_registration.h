@@ -33,6 +33,11 @@ constexpr uint32_t kVersionPixelFormatDescription = 0x07000000;
 // The formats sqk registers, in order.
 extern const std::array<CustomPixelFormatSpec, 15> kCustomPixelFormats;
 
+// The library's own sqk, which the exported name wraps
+// (format_registration_exports.cpp); called qualified, as
+// decode/internal_calls.h explains.
+void sqk();
+
 // Registers one format unless the framework knows it: 0, the status of the
 // image-compression manager (before kVersionPixelFormatDescription), or
 // kObjectCreationFailed.

@@ -1,6 +1,6 @@
 // The exported pixel-format registration, over the library's own
-// (decode/internal_calls.h).
-#include "decode/internal_calls.h"
+// (colour/format_registration.h).
+#include "colour/format_registration.h"
 #include "varno/pixel_format_registration.h"
 
 extern "C" VARNO_API void sqk(void) { varno::sqk(); }

@@ -7,9 +7,9 @@
 #include <bit>
 #include <cstring>
 
+#include "colour/description_extensions.h"
 #include "colour/pixel_catalogue.h"
 #include "component/handlers.h"
-#include "decode/internal_calls.h"
 #include "decode/sizes.h"
 #include "varno/decode.h"
 #include "varno/image_description.h"

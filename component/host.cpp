@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "decode/internal_calls.h"
 #include "platform/component_services.h"
 #include "varno/components.h"
 

@@ -1,6 +1,6 @@
 // The exported host-policy and processor tests, over the library's own
-// (decode/internal_calls.h).
-#include "decode/internal_calls.h"
+// (component/host.h).
+#include "component/host.h"
 #include "varno/components.h"
 
 extern "C" {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "colour/format_registration.h"
 #include "component/handlers.h"
 #include "component/host.h"
-#include "decode/internal_calls.h"
 #include "varno/components.h"
 
 namespace varno::component {

@@ -8,11 +8,8 @@ namespace {
 
 constexpr Kind kKinds[] = {Kind::YCbCr8bw422};
 
-// Its own kind gets 'yuvu' then 'yuv2'; every other stream format an empty list.
-constexpr KindLists kLists[] = {
-    {Kind::YCbCr8bw422, {"yuvu yuv2", "yuvu yuv2", "yuvu yuv2"}},
-};
-static_assert(validLists(kLists));
+// Its one kind's lists; every other stream format gets the empty list.
+constexpr auto kLists = listsOf(kKinds);
 
 }  // namespace
 

@@ -9,18 +9,9 @@ namespace {
 
 constexpr Kind kKinds[] = {Kind::YCbCr10bv422, Kind::YCbCrA10bv4224};
 
-// Per kind: the default, AppleOnly and RGBOnly lists. An AppleOnly host
-// gets 32 for the alpha kind only.
-constexpr KindLists kLists[] = {
-    {Kind::YCbCr10bv422,
-     {"v210 V210 v216 Y216 v410 V416 r4fl | @2vuy @yuvs v408 VUYA r408 | @R16A | @R10S VRGB 32",
-      "v210 V210 r4fl | @2vuy @yuvs v408 r408 | b64a",
-      "@R16A | @R10S VRGB 32"}},
-    {Kind::YCbCrA10bv4224,
-     {"V416 r4fl v210 V210 v216 Y216 v410 | v408 VUYA r408 @2vuy @yuvs | @R16A | VRGB 32 @R10S",
-      "r4fl v210 V210 | v408 r408 @2vuy @yuvs | b64a | 32",
-      "@R16A | VRGB 32 @R10S"}},
-};
+// An AppleOnly host gets 32 for the alpha kind only.
+constexpr auto kLists = listsOf(
+    kKinds, {{Kind::YCbCr10bv422, HostMode::AppleOnly, "v210 V210 r4fl | @2vuy @yuvs v408 r408 | b64a"}});
 static_assert(validLists(kLists));
 
 }  // namespace

@@ -9,18 +9,13 @@ namespace {
 
 constexpr Kind kKinds[] = {Kind::YCbCr10bv444, Kind::YCbCrA10bv4444};
 
-// Per kind: the default, AppleOnly and RGBOnly lists, the deep Y'CbCr
-// formats first.
-constexpr KindLists kLists[] = {
-    {Kind::YCbCr10bv444,
-     {"v410 V416 r4fl | v408 VUYA r408 v210 V210 v216 Y216 @2vuy @yuvs | @R16A | @R10S VRGB 32",
-      "r4fl | v408 r408 v210 V210 @2vuy @yuvs | b64a | 32",
-      "@R16A | @R10S VRGB 32"}},
-    {Kind::YCbCrA10bv4444,
-     {"V416 v410 r4fl | v408 VUYA r408 v210 V210 v216 Y216 @2vuy @yuvs | @R16A | VRGB 32 @R10S",
-      "r4fl v408 | r408 v210 V210 @2vuy @yuvs | b64a | 32",
-      "@R16A | VRGB 32 @R10S"}},
-};
+// The alpha kind puts 'v410' before 'r4fl', and 'v408' in the AppleOnly
+// list's first segment.
+constexpr auto kLists = listsOf(
+    kKinds,
+    {{Kind::YCbCrA10bv4444, HostMode::Default,
+      "V416 v410 r4fl | v408 VUYA r408 v210 V210 v216 Y216 @2vuy @yuvs | @R16A | VRGB 32 @R10S"},
+     {Kind::YCbCrA10bv4444, HostMode::AppleOnly, "r4fl v408 | r408 v210 V210 @2vuy @yuvs | b64a | 32"}});
 static_assert(validLists(kLists));
 
 }  // namespace

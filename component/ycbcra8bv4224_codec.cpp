@@ -9,19 +9,7 @@ namespace {
 
 constexpr Kind kKinds[] = {Kind::YCbCr8bv422, Kind::YCbCrA8bv4224};
 
-// Per kind: the default, AppleOnly and RGBOnly lists; the Y'CbCr formats
-// are offered whatever the conditions, so the second segment is empty.
-constexpr KindLists kLists[] = {
-    {Kind::YCbCr8bv422,
-     {"@2vuy @yuvs v210 V210 v216 Y216 v408 VUYA v410 V416 r408 r4fl | | @R10S @R16A | VRGB 32",
-      "@2vuy @yuvs v210 V210 v408 r408 r4fl | | b64a | 32",
-      "@R10S @R16A | VRGB 32"}},
-    {Kind::YCbCrA8bv4224,
-     {"v408 VUYA V416 r408 r4fl @2vuy @yuvs v210 V210 v216 Y216 v410 | | @R16A @R10S | VRGB 32",
-      "v408 r408 r4fl @2vuy @yuvs v210 V210 | | b64a | 32",
-      "@R16A | VRGB 32 @R10S"}},
-};
-static_assert(validLists(kLists));
+constexpr auto kLists = listsOf(kKinds);
 
 }  // namespace
 

@@ -68,6 +68,10 @@ constexpr const KindInfo& kindInfo(Kind k) { return kKinds[static_cast<int>(k)];
 constexpr uint32_t streamCode(Kind k, Scan s) {
   return s == Scan::Progressive ? kindInfo(k).progressiveCode : kindInfo(k).interlacedCode;
 }
+// The image-description extension type under which a track keeps its stream
+// format code (stored little-endian). The extension is called 'Zavi' but is
+// stored under this value.
+inline constexpr uint32_t kStreamFormatExtension = 0x5A77616B;
 
 // How a destination row's stored size S(w) follows from the width.
 enum class RowSize : uint8_t {

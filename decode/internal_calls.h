@@ -6,11 +6,12 @@
 // takes a wrapper's object only for the program's own calls. Calls name them
 // qualified, varno::Co: unqualified, a call's argument types could find the
 // exported name too.
+//
+// This header declares decode/'s own. The folders above declare the ones
+// they define in their own headers, each pointing here for the why.
 #pragma once
 
 #include <cstdint>
-
-#include "varno/image_description.h"
 
 namespace varno {
 
@@ -31,19 +32,5 @@ int32_t AdC(const char* name, int32_t checkDepth, uint32_t alignMask, int32_t wi
             int32_t rowBytes, const void* baseAddr, const int32_t* wordOffset, const uint32_t* bitOffset,
             const void* frame);
 int32_t Ha(const char* name, int32_t code);
-
-// The stream-format and colour extensions (colour/description_extensions.cpp).
-int32_t sqL(VarnoImageDescriptionHandle desc, VarnoHandle* extension);
-int32_t sqo(VarnoImageDescriptionHandle desc, VarnoHandle extension);
-int32_t GetImageDescriptionVideoStandard(VarnoImageDescriptionHandle desc);
-
-// Pixel-format registration (colour/format_registration.cpp).
-void sqk();
-
-// Host policy and processor tests (component/host.cpp).
-int32_t suM();
-int32_t suX();
-int32_t ApplePixelFormatsOnly();
-int32_t IsMMXAvailable();
 
 }  // namespace varno

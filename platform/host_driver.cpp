@@ -8,9 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "decode/formats.h"
 #include "platform/component_control.h"
-#include "decode/internal_calls.h"
-#include "varno/image_description.h"
 
 namespace varno::platform {
 
@@ -19,7 +18,9 @@ ImageDescriptionHandle describeStream(uint32_t streamFormat, int16_t width, int1
   const uint8_t bytes[4] = {uint8_t(streamFormat), uint8_t(streamFormat >> 8), uint8_t(streamFormat >> 16),
                             uint8_t(streamFormat >> 24)};
   Handle ext = newHandleWithBytes(bytes, 4);
-  varno::sqo(desc, ext);
+  // Added as an application adds it, not through the library's sqo, which
+  // colour/ defines above the stand-in.
+  AddImageDescriptionExtension(desc, ext, long(kStreamFormatExtension));
   DisposeHandle(ext);
   return desc;
 }

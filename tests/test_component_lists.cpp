@@ -319,4 +319,46 @@ TEST(ComponentLists, TheFourListsThatDifferFromTheGenericComponents) {
   }
 }
 
+// Everywhere else the generic component offers the lists of the family
+// component of the kind, so the family table above holds its lists too.
+TEST(ComponentLists, TheGenericComponentOffersTheFamilyListsElsewhere) {
+  // The cases of the test above (cond: highAccuracy + 2 crossModelFormats,
+  // -1 every pair).
+  const struct {
+    Kind kind;
+    HostMode mode;
+    int cond;
+  } departures[] = {
+      {Kind::RGBA10bf, HostMode::Default, 2},
+      {Kind::YCbCrA10bv4444, HostMode::Default, -1},
+      {Kind::YCbCrA10bv4444, HostMode::AppleOnly, 3},
+      {Kind::YCbCr10bv422, HostMode::AppleOnly, 2},
+  };
+  const Component& any = component("Qd_");
+  std::set<Kind> seen;
+  size_t compared = 0;
+  for (const Component& comp : kComponents) {
+    if (&comp == &any) continue;
+    for (int k = 0; k < varno::kKindCount; ++k) {
+      const Kind kind = Kind(k);
+      if (listOf(comp, kind, HostMode::Default, false, true).empty()) continue;  // not its kind
+      seen.insert(kind);
+      for (HostMode mode : kModes)
+        for (int cond = 0; cond < 4; ++cond) {
+          bool departs = false;
+          for (const auto& d : departures)
+            departs |= d.kind == kind && d.mode == mode && (d.cond < 0 || d.cond == cond);
+          if (departs) continue;
+          SCOPED_TRACE(testing::Message() << comp.name << " " << varno::kindInfo(kind).tag << " mode " << int(mode)
+                                          << " high " << (cond & 1) << " cross " << (cond >> 1));
+          EXPECT_EQ(text(listOf(any, kind, mode, cond & 1, cond >> 1)),
+                    text(listOf(comp, kind, mode, cond & 1, cond >> 1)));
+          ++compared;
+        }
+    }
+  }
+  EXPECT_EQ(seen.size(), size_t(varno::kKindCount));
+  EXPECT_EQ(compared, size_t(varno::kKindCount * 3 * 4 - 1 - 4 - 1 - 1));
+}
+
 }  // namespace

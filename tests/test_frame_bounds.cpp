@@ -108,9 +108,10 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// The bounded call on `bytes` readable bytes at `frame`.
-Outcome bounded(const Case& c, const uint8_t* frame, size_t bytes, uint32_t flags) {
-  Buffers b(c);
+// The bounded call on `bytes` readable bytes at `frame`, into a destination
+// filled with `fill`.
+Outcome bounded(const Case& c, const uint8_t* frame, size_t bytes, uint32_t flags, uint8_t fill = 0) {
+  Buffers b(c, fill);
   Outcome o{0, 0, 0, {}};
   o.result = VarnoAnyDecodeBounded(c.dest, c.width, c.height, b.rowBytes, b.dest.data(), 1, &o.word,
                                    &o.bit, frame, bytes, flags, b.line.data());
@@ -118,11 +119,14 @@ Outcome bounded(const Case& c, const uint8_t* frame, size_t bytes, uint32_t flag
   return o;
 }
 
-// The length-free entry on a copy padded with zeros to the read span.
-Outcome unbounded(const Case& c, const std::vector<uint8_t>& frame, uint32_t flags) {
-  std::vector<uint8_t> padded = frame;
+// The length-free entry on a copy of the frame's first `bytes` bytes (all by
+// default) padded with zeros to the read span, into a destination filled
+// with `fill`.
+Outcome unbounded(const Case& c, const std::vector<uint8_t>& frame, uint32_t flags, size_t bytes = SIZE_MAX,
+                  uint8_t fill = 0) {
+  std::vector<uint8_t> padded(frame.begin(), frame.begin() + ptrdiff_t(std::min(bytes, frame.size())));
   padded.resize(std::max<size_t>(padded.size(), VarnoDecodeReadSpan(frame.data(), 0, 0, c.width, c.height)));
-  Buffers b(c);
+  Buffers b(c, fill);
   Outcome o{0, 0, 0, {}};
   o.result = VarnoAnyDecode(c.dest, c.width, c.height, b.rowBytes, b.dest.data(), 1, &o.word, &o.bit,
                             padded.data(), flags, b.line.data());
@@ -190,6 +194,49 @@ TEST(BoundedDecode, FramesCutAtEveryByte) {
       // count from the word boundary n % 4 bytes before the frame).
       if (o.result == DecodeErrInputOverrun) {
         EXPECT_GT(uint64_t(o.word) * 32 + o.bit, 8 * n + 8 * (n % 4)) << "cut at " << n;
+      }
+    }
+  }
+}
+
+// What a cut inside a row leaves: the rows before it as the whole frame
+// decodes them, the row that runs out as the frame followed by zero bytes
+// decodes it, the rows after it untouched, and the cells at the read
+// position just after that row, past the cut. The row that runs out is the
+// first whose end, decoding the zero-padded frame, lies past the cut.
+TEST(BoundedDecode, TheRowThatRunsOutIsDecodedAsIfZeroBytesFollowed) {
+  constexpr uint8_t kFill = 0xA5;
+  // The first `rows` rows of the frame cut at `bytes` and padded with zeros.
+  auto zeroPadded = [&](Case c, const std::vector<uint8_t>& frame, size_t bytes, int rows, uint32_t flags) {
+    c.height = rows;
+    return unbounded(c, frame, flags, bytes, kFill);
+  };
+  for (const Case& c : builtCases()) {
+    if (c.height < 2) continue;
+    const std::vector<uint8_t> frame = validFrame(c, 4);
+    const size_t rowBytes = size_t(Buffers(c).rowBytes);
+    for (uint32_t flags : {0u, 3u}) {
+      const Outcome whole = zeroPadded(c, frame, frame.size(), c.height, flags);
+      ASSERT_EQ(whole.result, 0);
+      for (size_t n = 20; n < frame.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << kindInfo(c.kind).tag << " scan " << int(c.scan) << " " << c.width << "x"
+                                        << c.height << " flags " << flags << " cut at " << n);
+        const ExactFrame cut(frame.data(), n, 0);
+        const Outcome o = bounded(c, cut.data(), n, flags, kFill);
+        ASSERT_EQ(o.result, DecodeErrInputOverrun);
+        int rows = 1;
+        Outcome upTo = zeroPadded(c, frame, n, rows, flags);
+        while (uint64_t(upTo.word) * 32 + upTo.bit <= 8 * n && rows < c.height)
+          upTo = zeroPadded(c, frame, n, ++rows, flags);
+        ASSERT_EQ(upTo.result, 0);
+        ASSERT_GT(uint64_t(upTo.word) * 32 + upTo.bit, 8 * n);
+        EXPECT_EQ(o.word, upTo.word);
+        EXPECT_EQ(o.bit, upTo.bit);
+        const size_t before = rowBytes * size_t(rows - 1), through = rowBytes * size_t(rows);
+        EXPECT_TRUE(std::equal(o.dest.begin(), o.dest.begin() + ptrdiff_t(before), whole.dest.begin()));
+        EXPECT_TRUE(std::equal(o.dest.begin(), o.dest.begin() + ptrdiff_t(through), upTo.dest.begin()));
+        EXPECT_TRUE(
+            std::all_of(o.dest.begin() + ptrdiff_t(through), o.dest.end(), [](uint8_t v) { return v == kFill; }));
       }
     }
   }

@@ -283,10 +283,17 @@ VARNO_API int32_t VarnoYCbCr8bw422Decode(uint32_t destPixelFormat, int32_t width
 
 /* VarnoAnyDecode for a frame of known length: frameBytes readable bytes from
    frameData (the header included). Nothing outside them is read, whatever
-   the frame holds. A header that does not fit gives 7; rows that need bits
-   past the end give 4 after the row that ran out (rows before it are
-   written). Otherwise the same arguments, results and output as
-   VarnoAnyDecode. */
+   the frame holds. A header that does not fit gives 7. The first row that
+   needs bits past the end (the row that runs out) is decoded to its end as
+   if zero bytes followed the frame, and the decode then stops with 4:
+     - the rows before it are written as the whole frame gives them;
+     - that row is written too: its pixels whose bits lie before the end are
+       the frame's, the others are what the zero bits decode to;
+     - the rows after it are left as they were;
+     - the cells hold the read position just after that row, counted
+       through the zero bits, so past the frame's end (with a 4-byte aligned
+       frameData, *wordOffset * 32 + *bitOffset > 8 * frameBytes).
+   Otherwise the same arguments, results and output as VarnoAnyDecode. */
 VARNO_API int32_t VarnoAnyDecodeBounded(uint32_t destPixelFormat, int32_t width, int32_t height,
                                         int32_t rowBytes, void *baseAddr, int32_t videoStandard,
                                         int32_t *wordOffset, uint32_t *bitOffset,
