@@ -20,14 +20,34 @@ frames, one row per case:
   --json FILE  also write the rows to FILE as JSON
 
 The table gives per row ns per sample, MB/s of destination written, frames
-per second and each twin's speed over its scalar routine; standard error
-shows what runs and, on a terminal, the case it is on. Other options go to
-varno_bench (--kind STREAM, --dest FORMAT, --frames F, --threads N, --host;
-`build-bench/bench/varno_bench --help` explains them, the frames and the
-columns). Installs what the build needs first (scripts/deps.sh). JOBS sets
-the parallel compile jobs (default: the processor count).
+per second and each twin's speed over its scalar routine: the two are timed
+alternately in one process, round by round on the same frame, and the
+column is the median of the rounds' ratios, with their range beside it.
+Standard error shows what runs and, on a terminal, the case it is on. Other
+options go to varno_bench (--kind STREAM, --dest FORMAT, --frames F,
+--rounds R, --threads N, --host; `build-bench/bench/varno_bench --help`
+explains them, the frames and the columns). Options are checked before
+anything is built; exit status 2 refuses one. Installs what the build needs
+first (scripts/deps.sh). JOBS sets the parallel compile jobs (default: the
+processor count).
 EOF
 }
+
+# Every option is checked here, before the dependency install and the build
+# (minutes on a fresh clone): this script's own, and varno_bench's as
+# bench/options.def lists them, with their values' count and whole-number
+# limits. The stream kinds and destinations varno_bench checks before any
+# case runs.
+root=$(cd "$(dirname "$0")/.." && pwd)
+refuse() { echo "bench.sh: $*" >&2; exit 2; }
+declare -A values limit
+while IFS='|' read -r name names max; do
+  read -ra words <<<"$names"
+  values[$name]=${#words[@]}
+  limit[$name]=$max
+done < <(sed -n 's/^VARNO_BENCH_OPTION("\([^"]*\)", "\([^"]*\)", \([0-9]*\))$/\1|\2|\3/p' "$root/bench/options.def")
+(( ${#values[@]} == $(grep -c '^VARNO_BENCH_OPTION' "$root/bench/options.def") )) ||
+  refuse "cannot read every option of $root/bench/options.def"
 
 all=0
 json=
@@ -37,15 +57,25 @@ while (($#)); do
     -h|--help) usage; exit 0 ;;
     --all) all=1 ;;
     --json)
-      [[ $# -ge 2 ]] || { echo "bench.sh: --json needs a file name" >&2; exit 2; }
+      [[ $# -ge 2 ]] || refuse "--json needs a value"
       json=$(realpath -m -- "$2")  # the caller's directory, not the one we move to
+      # Opened for appending, which leaves a file that is there as it is.
+      ( : >>"$json" ) 2>/dev/null || refuse "cannot write $json"
       shift ;;
-    *) args+=("$1") ;;
+    *)
+      [[ -n ${values[$1]+set} ]] || refuse "unknown option '$1' (bench.sh --help lists the options)"
+      n=${values[$1]}
+      (($# > n)) || refuse "$1 needs $( ((n == 1)) && echo a value || echo "$n values")"
+      if ((limit[$1])) && ! [[ $2 =~ ^[0-9]{1,7}$ && 10#$2 -ge 1 && 10#$2 -le ${limit[$1]} ]]; then
+        refuse "$1 takes a whole number from 1 to ${limit[$1]}, not '$2'"
+      fi
+      args+=("${@:1:n+1}")
+      shift "$n" ;;
   esac
   shift
 done
 
-cd "$(dirname "$0")/.."
+cd "$root"
 bash scripts/deps.sh
 start=$(date +%s)
 echo "bench.sh: building the library and varno_bench in build-bench/" >&2
