@@ -33,22 +33,10 @@ processor count).
 EOF
 }
 
-# Every option is checked here, before the dependency install and the build
-# (minutes on a fresh clone): this script's own, and varno_bench's as
-# bench/options.def lists them, with their values' count and whole-number
-# limits. The stream kinds and destinations varno_bench checks before any
-# case runs.
+# Every option is checked before the dependency install and the build:
+# varno_bench's against the list its parser is built from.
 root=$(cd "$(dirname "$0")/.." && pwd)
-refuse() { echo "bench.sh: $*" >&2; exit 2; }
-declare -A values limit
-while IFS='|' read -r name names max; do
-  read -ra words <<<"$names"
-  values[$name]=${#words[@]}
-  limit[$name]=$max
-done < <(sed -n 's/^VARNO_BENCH_OPTION("\([^"]*\)", "\([^"]*\)", \([0-9]*\))$/\1|\2|\3/p' "$root/bench/options.def")
-(( ${#values[@]} == $(grep -c '^VARNO_BENCH_OPTION' "$root/bench/options.def") )) ||
-  refuse "cannot read every option of $root/bench/options.def"
-
+source "$root/bench/options.sh"
 all=0
 json=
 args=()
@@ -57,23 +45,14 @@ while (($#)); do
     -h|--help) usage; exit 0 ;;
     --all) all=1 ;;
     --json)
-      [[ $# -ge 2 ]] || refuse "--json needs a value"
+      [[ $# -ge 2 ]] || { echo "bench.sh: --json needs a value" >&2; exit 2; }
       json=$(realpath -m -- "$2")  # the caller's directory, not the one we move to
-      # Opened for appending, which leaves a file that is there as it is.
-      ( : >>"$json" ) 2>/dev/null || refuse "cannot write $json"
       shift ;;
-    *)
-      [[ -n ${values[$1]+set} ]] || refuse "unknown option '$1' (bench.sh --help lists the options)"
-      n=${values[$1]}
-      (($# > n)) || refuse "$1 needs $( ((n == 1)) && echo a value || echo "$n values")"
-      if ((limit[$1])) && ! [[ $2 =~ ^[0-9]{1,7}$ && 10#$2 -ge 1 && 10#$2 -le ${limit[$1]} ]]; then
-        refuse "$1 takes a whole number from 1 to ${limit[$1]}, not '$2'"
-      fi
-      args+=("${@:1:n+1}")
-      shift "$n" ;;
+    *) args+=("$1") ;;
   esac
   shift
 done
+check_bench_options bench.sh "${args[@]}" ${json:+--json "$json"}
 
 cd "$root"
 bash scripts/deps.sh
