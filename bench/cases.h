@@ -17,6 +17,7 @@
 #include "decode/dispatch.h"
 #include "decode/formats.h"
 #include "decode/routine.h"
+#include "decode/routine_table.h"
 #include "decode/sizes.h"
 #include "support/frame_encoder.h"
 #include "varno/varno.h"
@@ -136,6 +137,12 @@ inline bool benchCaseBuilt(const BenchCase& c) {
   return !c.twin || vectorRoutine(routeIndex(c.dest, streamCode(c.kind, c.scan))) != nullptr;
 }
 
+// Whether a twin case's twin stores groups; one that does not runs its
+// scalar routine's rows (decode/routine_table.h), so it is as fast.
+inline bool twinStoresGroups(const BenchCase& c) {
+  return c.twin && twinBuilt(kRoutes[size_t(routeIndex(c.dest, streamCode(c.kind, c.scan)))]);
+}
+
 inline std::string kindTag(const BenchCase& c) {
   return std::string(kindInfo(c.kind).tag) + (c.scan == Scan::Progressive ? "p" : "i");
 }
@@ -229,12 +236,13 @@ struct DecodeEnd {
 
 // Decodes one frame through the generic entry (this build's, or `decode`
 // when given: another build's): rows are whole multiples of 16 bytes, so the
-// flags decide between the scalar routine and its twin.
+// flags decide between the scalar routine and its twin: the case's, or
+// `twin` when given (the scalar routine and twin of one frame).
 using DecodeEntry = decltype(&VarnoAnyDecode);
 inline DecodeEnd decodeBenchFrameAt(const BenchFrame& b, uint8_t* dest, void* line,
-                                    DecodeEntry decode = &VarnoAnyDecode) {
+                                    DecodeEntry decode = &VarnoAnyDecode, std::optional<bool> twin = {}) {
   DecodeEnd e{0, 0, 0};
-  const uint32_t flags = b.c.twin ? DecodeFlagVector | DecodeFlagSSE : 0;
+  const uint32_t flags = twin.value_or(b.c.twin) ? DecodeFlagVector | DecodeFlagSSE : 0;
   e.result = decode(b.c.dest, b.width, b.height, b.rowBytes, dest, 0, &e.word, &e.bit, b.frame.data(), flags, line);
   return e;
 }

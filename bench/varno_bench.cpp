@@ -1,10 +1,11 @@
 // Decodes generated 1920 x 1080 frames repeatedly and prints, per (stream
 // kind, destination, scalar routine or vector twin), decode speed, output
 // rate and compressed size, with a plain memcpy of the same output as the
-// yardstick and each twin's speed relative to its scalar routine. With more
-// than one thread, every thread decodes its own copy of the frame into its
-// own destination, and the table shows the frames/s of all threads together
-// and their ratio to one thread. `varno_bench --help` explains the columns.
+// yardstick and each twin's speed relative to its scalar routine, the two
+// timed alternately round by round in this process. With more than one
+// thread, every thread decodes the frame into its own destination, and the
+// table shows the frames/s of all threads together and their ratio to one
+// thread. `varno_bench --help` explains the columns.
 //
 // `--compare OLD NEW` loads two builds of the shared library into this one
 // process and times their generic decode entries on the same frames,
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -41,10 +43,28 @@ using varno::bench::BenchCase;
 using varno::bench::BenchFrame;
 constexpr int kWidth = varno::bench::kBenchWidth, kHeight = varno::bench::kBenchHeight;
 
+// The options as bench/options.def lists them (scripts/bench.sh reads the
+// same list): the values each takes, and for a count its largest value.
+struct OptionSpec {
+  std::string_view name, values;
+  long max;
+};
+constexpr OptionSpec kOptions[] = {
+#define VARNO_BENCH_OPTION(name, values, max) {name, values, max},
+#include "options.def"
+#undef VARNO_BENCH_OPTION
+};
+
+// The rounds a twin and its scalar routine are timed in, unless --rounds
+// says otherwise: many short rounds, so that a burst of other work on a
+// shared machine spoils few of the ratios whose median the column shows.
+constexpr int kTwinRounds = 30;
+constexpr int kCompareRounds = 11;
+
 struct Options {
   int threads = 1;
   int frames = 0;  // 0: the mode's default
-  int rounds = 11;
+  int rounds = 0;  // 0: the mode's default
   bool host = false;
   bool representative = false;
   std::string kind, dest;
@@ -54,7 +74,8 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: varno_bench [--threads N] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
-    "                   [--representative] [--json FILE] [--host]\n"
+    "                   [--rounds R] [--representative] [--json FILE]\n"
+    "       varno_bench --host [--threads N] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
     "       varno_bench --compare OLD.so NEW.so [--rounds R] [--kind STREAM] [--dest FORMAT] [--frames F]\n"
     "                   [--representative]\n"
     "  --threads N     decode on N threads at once (default 1)\n"
@@ -64,6 +85,11 @@ constexpr const char* kUsage =
     "                  (2vuy for kVarnoPixel2vuy, 32 for kVarnoPixel32)\n"
     "  --frames F      frames each thread decodes per case (default 60; with\n"
     "                  --compare, per library and round, default 10)\n"
+    "  --rounds R      a scalar routine and its twin are timed on one thread in\n"
+    "                  R rounds (default 30, at most F), each round decoding F/R\n"
+    "                  frames (rounded up) with one and then the other, the\n"
+    "                  first of the two alternating; with --compare, the rounds\n"
+    "                  of the two libraries (default 11)\n"
     "  --representative  only the main job's set: '2vuy' from YCbCr8bv422p and 32\n"
     "                  from RGB8bfp, scalar and twin, on every frame; the scalar\n"
     "                  progressive routine of each other family into its most\n"
@@ -73,8 +99,9 @@ constexpr const char* kUsage =
     "                  against one (--threads N, default 8); every other row on\n"
     "                  one thread. With --compare: the same cases, one thread\n"
     "  --json FILE     also write the table's rows to FILE as JSON: per row the\n"
-    "                  columns below (null where a column is blank) and the\n"
-    "                  decode's result\n"
+    "                  columns below (null where a column is blank; the range as\n"
+    "                  vs_scalar_lowest and vs_scalar_highest) and the decode's\n"
+    "                  result (FILE is opened before the first case runs)\n"
     "  --host          decode through the generic component as a host drives it\n"
     "                  (DrawBand on N worker threads, N frames in flight) beside\n"
     "                  the bare entry on N threads\n"
@@ -86,7 +113,6 @@ constexpr const char* kUsage =
     "                  instructions of one decode per library instead and dumps\n"
     "                  them labelled \"CASE OLD|NEW SAMPLES\" (scripts/bench_compare.sh\n"
     "                  builds a revision and runs both)\n"
-    "  --rounds R      rounds of --compare (default 11)\n"
     "\n"
     "frames: 1920x1080, generated with fixed seeds, one picture per case:\n"
     "  natural   smooth gradients with mild Gaussian noise (sigma 1.2 in 8-bit\n"
@@ -100,17 +126,22 @@ constexpr const char* kUsage =
 
 constexpr const char* kLegend =
     "columns:\n"
-    "  routine     scalar, or SSE for the vector twin of the same decode\n"
+    "  routine     scalar, or SSE for the vector twin of the same decode; SSE*\n"
+    "              for a twin that stores no groups and runs its scalar\n"
+    "              routine's rows (vs scalar 1.00x, give or take the noise)\n"
     "  thr         threads decoding at once\n"
     "  frame       the picture decoded: natural, noisy or rough (see above)\n"
     "  coded       share of the frame's rows coded (the rest stored raw)\n"
     "  bits/smp    compressed size: frame bits per decoded sample\n"
     "  frames/s    1920x1080 frames decoded per second (all threads together)\n"
     "  MB/s        destination bytes written per second (all threads together)\n"
-    "  ns/smp      decode time per sample on one thread (lower is faster)\n"
+    "  ns/smp      decode time per sample on one thread (lower is faster); for\n"
+    "              a scalar routine and its twin, that of their median round\n"
     "  x copy      decode time / time of a memcpy of the same output\n"
     "              (40.0x: the decode takes 40 times as long as the copy)\n"
-    "  vs scalar   a twin's speed over its scalar routine (2.00x: twice as fast)\n"
+    "  vs scalar   a twin's speed over its scalar routine (2.00x: twice as fast):\n"
+    "              the median of the rounds' ratios (see --rounds)\n"
+    "  range       the lowest and highest of those ratios\n"
     "  1-thr f/s   frames/s of one thread (rows of more than one thread)\n"
     "  scaling     frames/s of all threads / frames/s of one thread (same rows)\n"
     "--host columns:\n"
@@ -161,28 +192,30 @@ std::string caseNames(bool kinds) {
 // 0: run; 1: help asked; 2: bad arguments (the message printed).
 int parse(int argc, char** argv, Options& o) {
   int threads = 1;
+  bool roundsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    const OptionSpec* spec = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                          [&](const OptionSpec& s) { return s.name == a; });
+    if (spec == std::end(kOptions)) {
+      std::fprintf(stderr, "varno_bench: unknown option '%s' (--help lists the options)\n", a.c_str());
+      return 2;
+    }
+    const int values = spec->values.empty() ? 0 : 1 + int(std::count(spec->values.begin(), spec->values.end(), ' '));
     if (a == "--help" || a == "-h") return 1;
-    if (a == "--host" || a == "--representative") {
+    if (!values) {
       (a == "--host" ? o.host : o.representative) = true;
       continue;
-    }
-    const int values = a == "--compare" ? 2 : 1;
-    const bool takesValue = a == "--threads" || a == "--frames" || a == "--rounds" || a == "--kind" ||
-                            a == "--dest" || a == "--compare" || a == "--json";
-    if (!takesValue) {
-      std::fprintf(stderr, "varno_bench: unknown option '%s'\n", a.c_str());
-      return 2;
     }
     if (i + values >= argc) {
       std::fprintf(stderr, "varno_bench: %s needs %s\n", a.c_str(), values == 2 ? "two values" : "a value");
       return 2;
     }
     const char* v = argv[++i];
-    if (a == "--threads" && !countValue(a, v, 1000000, threads)) return 2;
-    if (a == "--frames" && !countValue(a, v, 1000000, o.frames)) return 2;
-    if (a == "--rounds" && !countValue(a, v, 10000, o.rounds)) return 2;
+    if (a == "--threads" && !countValue(a, v, spec->max, threads)) return 2;
+    if (a == "--frames" && !countValue(a, v, spec->max, o.frames)) return 2;
+    if (a == "--rounds" && !countValue(a, v, spec->max, o.rounds)) return 2;
+    roundsGiven |= a == "--rounds";
     if (a == "--kind") o.kind = v;
     if (a == "--dest") o.dest = v;
     if (a == "--json") o.json = v;
@@ -207,6 +240,22 @@ int parse(int argc, char** argv, Options& o) {
     std::fprintf(stderr, "varno_bench: --compare times one thread through the bare entry and writes no JSON "
                  "(no --threads, --host or --json)\n");
     return 2;
+  }
+  if (o.host && (roundsGiven || !o.json.empty())) {
+    std::fprintf(stderr, "varno_bench: --host times no rounds and writes no JSON (no --rounds or --json)\n");
+    return 2;
+  }
+  if (o.compareOld.empty()) {
+    if (!o.frames) o.frames = 60;
+    if (!roundsGiven) o.rounds = std::min(kTwinRounds, o.frames);
+    if (o.rounds > o.frames) {
+      std::fprintf(stderr, "varno_bench: --rounds %d is more than --frames %d: each round decodes a frame at least\n",
+                   o.rounds, o.frames);
+      return 2;
+    }
+  } else {
+    if (!o.frames) o.frames = 10;
+    if (!roundsGiven) o.rounds = kCompareRounds;
   }
   // Every thread holds a frame, a destination and a copy of it: far more
   // threads than processors only measures the memory running out.
@@ -233,9 +282,14 @@ struct Progress {
 };
 
 // Runs `work(thread)` `frames` times on each of `threads` threads, all
-// starting together; returns the wall time in seconds.
+// starting together (one thread: this one); returns the wall time in seconds.
 template <class Work>
 double timed(int threads, int frames, Work&& work) {
+  if (threads == 1) {
+    const auto start = Clock::now();
+    for (int f = 0; f < frames; ++f) work(0);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
   std::vector<std::thread> pool;
@@ -260,7 +314,7 @@ struct Run {
 };
 
 struct PerThread {
-  std::vector<uint8_t> frame, dest, line, copy;
+  std::vector<uint8_t> dest, line, copy;
 };
 
 // Frames per second through the generic component: BeginBand, DrawBand on
@@ -312,6 +366,31 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Two decodes of one frame timed alternately on this thread: per round,
+// `frames` decodes of each side, the side that goes first swapped every
+// round, so that the noise of a shared machine falls on both alike.
+struct Interleaved {
+  std::vector<double> seconds[2];  // per side and round
+  std::vector<double> ratio;       // per round: side 0's time over side 1's (side 1's speed over side 0's)
+  double lowest() const { return *std::min_element(ratio.begin(), ratio.end()); }
+  double highest() const { return *std::max_element(ratio.begin(), ratio.end()); }
+};
+
+template <class Decode>
+Interleaved interleaved(int rounds, int frames, Decode&& decode) {
+  Interleaved t;
+  for (int r = 0; r < rounds; ++r) {
+    double round[2];
+    for (int k = 0; k < 2; ++k) {
+      const int s = (r + k) % 2;
+      round[s] = timed(1, frames, [&](int) { decode(s); });
+      t.seconds[s].push_back(round[s]);
+    }
+    t.ratio.push_back(round[0] / round[1]);
+  }
+  return t;
+}
+
 // One build of the library, loaded on its own: RTLD_DEEPBIND keeps its calls
 // to its own exported names inside it, whatever else the process holds.
 struct Library {
@@ -339,7 +418,7 @@ int compare(const Options& o) {
   Library libs[2];
   if (!load(o.compareOld, libs[0]) || !load(o.compareNew, libs[1])) return 2;
   const bool counting = underCallgrind();
-  const int frames = o.frames ? o.frames : 10;
+  const int frames = o.frames;
   if (counting)
     std::printf("varno_bench --compare under callgrind: instructions of one decode per library and case\n");
   else
@@ -379,27 +458,17 @@ int compare(const Options& o) {
       std::printf("%s%s\n", name.c_str(), same ? "" : "  (the two decodes differ)");
       continue;
     }
-    std::vector<double> seconds[2], ratio;
-    for (int r = 0; r < o.rounds; ++r) {
-      double t[2];
-      for (int k = 0; k < 2; ++k) {
-        const int s = (r + k) % 2;
-        t[s] = timed(1, frames, [&](int) {
-          varno::bench::decodeBenchFrameAt(b, dest[s].data(), line[s].data(), libs[s].decode);
-        });
-        seconds[s].push_back(t[s]);
-      }
-      ratio.push_back(t[0] / t[1]);
-    }
+    const Interleaved t = interleaved(o.rounds, frames, [&](int s) {
+      varno::bench::decodeBenchFrameAt(b, dest[s].data(), line[s].data(), libs[s].decode);
+    });
     const double perSample = 1e9 / (double(frames) * double(b.samples));
     char range[32];
-    std::snprintf(range, sizeof range, "(%.2fx-%.2fx)", *std::min_element(ratio.begin(), ratio.end()),
-                  *std::max_element(ratio.begin(), ratio.end()));
+    std::snprintf(range, sizeof range, "(%.2fx-%.2fx)", t.lowest(), t.highest());
     progress.clear();
     std::printf("%-14s %-5s %-7s %-7s %10.3f %10.3f %8.2fx %17s%s\n", varno::bench::kindTag(c).c_str(),
                 varno::bench::destName(c).c_str(), varno::bench::routineTag(c).c_str(),
-                varno::bench::contentName(c.content), median(seconds[0]) * perSample,
-                median(seconds[1]) * perSample, median(ratio), range, same ? "" : "  OUTPUT DIFFERS");
+                varno::bench::contentName(c.content), median(t.seconds[0]) * perSample,
+                median(t.seconds[1]) * perSample, median(t.ratio), range, same ? "" : "  OUTPUT DIFFERS");
     std::fflush(stdout);
   }
   if (!ran) {
@@ -417,16 +486,12 @@ int compare(const Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (const int p = parse(argc, argv, o)) {
-    if (p == 2) {
-      std::fputs("varno_bench --help lists the options\n", stderr);
-      return 2;
-    }
+    if (p == 2) return 2;
     std::fputs(kUsage, stdout);
     std::fputs(kLegend, stdout);
     return 0;
   }
   if (!o.compareOld.empty()) return compare(o);
-  if (!o.frames) o.frames = 60;
   if (o.host) {
     std::printf("varno_bench --host: %dx%d generated frames through the generic component, %d thread(s)\n"
                 "%-14s %-5s %10s %10s %8s\n", kWidth, kHeight, o.threads, "stream", "dest", "entry f/s", "host f/s", "host/entry");
@@ -473,89 +538,129 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "varno_bench: no case matches --kind %s --dest %s\n", o.kind.c_str(), o.dest.c_str());
     return 1;
   }
+  // The file is opened before anything runs, so that a path it cannot
+  // write is refused at once, not after every case.
+  std::FILE* jsonFile = nullptr;
+  if (!o.json.empty() && !(jsonFile = std::fopen(o.json.c_str(), "w"))) {
+    std::fprintf(stderr, "varno_bench: cannot write %s: %s\n", o.json.c_str(), std::strerror(errno));
+    return 2;
+  }
   const bool threaded = std::any_of(runs.begin(), runs.end(), [](const Run& r) { return r.threads > 1; });
-  std::printf("varno_bench: %dx%d generated frames, %d frame(s) per thread and case (--help explains the "
-              "columns)\n", kWidth, kHeight, o.frames);
-  std::printf("%-14s %-5s %-7s %-7s %3s %6s %8s %9s %8s %7s %7s %9s", "stream", "dest", "routine", "frame", "thr",
-              "coded", "bits/smp", "frames/s", "MB/s", "ns/smp", "x copy", "vs scalar");
+  const int roundFrames = (o.frames + o.rounds - 1) / o.rounds;
+  std::printf("varno_bench: %dx%d generated frames, %d frame(s) per thread and case; a scalar routine and its "
+              "twin alternately in %d round(s) of %d (--help explains the columns)\n",
+              kWidth, kHeight, o.frames, o.rounds, roundFrames);
+  std::printf("%-14s %-5s %-7s %-7s %3s %6s %8s %9s %8s %7s %7s %9s %-11s", "stream", "dest", "routine", "frame",
+              "thr", "coded", "bits/smp", "frames/s", "MB/s", "ns/smp", "x copy", "vs scalar", " range");
   if (threaded) std::printf(" %9s %7s", "1-thr f/s", "scaling");
   std::printf("\n");
   std::string json;  // the rows as JSON objects, comma-separated
   auto jsonRow = [&](const Run& r, const std::string& fields) {
-    char head[256];
-    std::snprintf(head, sizeof head, "%s\n    {\"stream\": \"%s\", \"dest\": \"%s\", \"routine\": \"%s\", \"frame\": \"%s\", "
-                  "\"threads\": %d, ", json.empty() ? "" : ",", varno::bench::kindTag(r.c).c_str(),
-                  varno::bench::destName(r.c).c_str(), varno::bench::routineTag(r.c).c_str(),
+    char head[320];
+    std::snprintf(head, sizeof head, "%s\n    {\"stream\": \"%s\", \"dest\": \"%s\", \"routine\": \"%s\", "
+                  "\"groups\": %s, \"frame\": \"%s\", \"threads\": %d, ", json.empty() ? "" : ",",
+                  varno::bench::kindTag(r.c).c_str(), varno::bench::destName(r.c).c_str(),
+                  varno::bench::routineTag(r.c).c_str(),
+                  r.c.twin ? (varno::bench::twinStoresGroups(r.c) ? "true" : "false") : "null",
                   varno::bench::contentName(r.c.content), r.threads);
     json += head + fields + "}";
   };
+  auto number = [](double v) { return v ? std::to_string(v) : std::string("null"); };
   int failed = 0;
-  double scalarTime = 0;  // of the row before, when it is the same pair's scalar routine
-  const Run* scalarRun = nullptr;
   Progress progress{int(runs.size())};
-  for (const Run& r : runs) {
-    const BenchCase& c = r.c;
-    const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
-    progress.next(c);
-    const BenchFrame b = varno::bench::makeBenchFrame(c);
-    std::vector<PerThread> per(size_t(r.threads));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    // A scalar routine followed by its twin: the two are timed together.
+    const bool pair = !runs[i].c.twin && i + 1 < runs.size() && runs[i + 1].c.twin &&
+                      runs[i + 1].threads == runs[i].threads && runs[i + 1].c.kind == runs[i].c.kind &&
+                      runs[i + 1].c.scan == runs[i].c.scan && runs[i + 1].c.dest == runs[i].c.dest &&
+                      runs[i + 1].c.content == runs[i].c.content;
+    const Run& first = runs[i];
+    const int threads = first.threads;
+    progress.next(first.c);
+    const BenchFrame b = varno::bench::makeBenchFrame(first.c);
+    std::vector<PerThread> per(static_cast<size_t>(threads));
     for (PerThread& p : per) {
-      p.frame = b.frame;
       p.dest.assign(size_t(b.rowBytes) * b.height, 0);
       p.copy.assign(p.dest.size(), 0);
       p.line.assign(b.lineBytes, 0);
     }
-    // One checked decode per thread, which also warms the buffers.
-    int32_t result = 0;
-    for (PerThread& p : per)
-      if (!result) result = varno::bench::decodeBenchFrame(b, p.dest.data(), p.line.data());
-    if (result) {
-      progress.clear();
-      std::printf("%-14s %-5s decode failed with %d\n", kind.c_str(), dest.c_str(), result);
-      jsonRow(r, "\"result\": " + std::to_string(result));
-      ++failed;
-      continue;
+    auto decodeOn = [&](int t, bool twin) {
+      return varno::bench::decodeBenchFrameAt(b, per[size_t(t)].dest.data(), per[size_t(t)].line.data(),
+                                              &VarnoAnyDecode, twin)
+          .result;
+    };
+    // Per routine (the case's, and its twin's when paired), one thread's
+    // seconds per frame.
+    double one[2] = {0, 0};
+    Interleaved rounds;
+    const int routines = pair ? 2 : 1;
+    // One checked decode per thread and routine, which also warms the buffers.
+    int32_t result[2] = {0, 0};
+    for (int k = 0; k < routines; ++k)
+      for (int t = 0; t < threads && !result[k]; ++t) result[k] = decodeOn(t, first.c.twin || k);
+    const bool together = pair && !result[0] && !result[1];
+    if (together) {
+      rounds = interleaved(o.rounds, roundFrames, [&](int k) { decodeOn(0, k); });
+      for (int k = 0; k < 2; ++k) one[k] = median(rounds.seconds[k]) / roundFrames;
+    } else {
+      for (int k = 0; k < routines; ++k)
+        if (!result[k]) one[k] = timed(1, o.frames, [&](int) { decodeOn(0, first.c.twin || k); }) / o.frames;
     }
-    auto decodeOn = [&](int t) { varno::bench::decodeBenchFrame(b, per[t].dest.data(), per[t].line.data()); };
-    const double one = timed(1, o.frames, decodeOn);  // seconds for o.frames frames on one thread
-    const double all = r.threads > 1 ? timed(r.threads, o.frames, decodeOn) : one;
-    const double copy = timed(1, o.frames, [&](int t) {
-      std::memcpy(per[t].copy.data(), per[t].dest.data(), b.outBytes);
-    });
-    const double frames = double(o.frames) * r.threads;
-    const double fps = frames / all, fpsOne = o.frames / one;
-    const double nsPerSample = one * 1e9 / (double(o.frames) * b.samples), bitsPerSample = 8.0 * b.compressedBytes / b.samples;
-    const double vsScalar = c.twin && scalarRun && scalarRun->threads == r.threads && scalarRun->c.kind == c.kind &&
-                                    scalarRun->c.scan == c.scan && scalarRun->c.dest == c.dest &&
-                                    scalarRun->c.content == c.content
-                                ? scalarTime / one
-                                : 0;
-    progress.clear();
-    char vsText[16] = "";
-    if (vsScalar) std::snprintf(vsText, sizeof vsText, "%.2fx", vsScalar);
-    std::printf("%-14s %-5s %-7s %-7s %3d %5.1f%% %8.2f %9.1f %8.1f %7.3f %6.1fx %9s", kind.c_str(), dest.c_str(),
-                varno::bench::routineTag(c).c_str(), varno::bench::contentName(c.content), r.threads,
-                100 * b.codedRows, bitsPerSample, fps, b.outBytes * fps / 1e6, nsPerSample, one / copy, vsText);
-    if (r.threads > 1) std::printf(" %9.1f %6.2fx", fpsOne, fps / fpsOne);
-    std::printf("\n");
-    std::fflush(stdout);
-    char fields[512];
-    std::snprintf(fields, sizeof fields,
-                  "\"result\": 0, \"coded\": %.4f, \"bits_per_sample\": %.3f, \"frames_per_second\": %.2f, "
-                  "\"mb_per_second\": %.2f, \"ns_per_sample\": %.4f, \"x_copy\": %.2f, \"vs_scalar\": %s, "
-                  "\"one_thread_frames_per_second\": %s, \"scaling\": %s",
-                  b.codedRows, bitsPerSample, fps, b.outBytes * fps / 1e6, nsPerSample, one / copy,
-                  vsScalar ? std::to_string(vsScalar).c_str() : "null",
-                  r.threads > 1 ? std::to_string(fpsOne).c_str() : "null",
-                  r.threads > 1 ? std::to_string(fps / fpsOne).c_str() : "null");
-    jsonRow(r, fields);
-    if (!c.twin) scalarRun = &r, scalarTime = one;
+    for (int k = 0; k < routines; ++k) {
+      const Run& r = runs[i + size_t(k)];
+      const BenchCase& c = r.c;
+      const std::string kind = varno::bench::kindTag(c), dest = varno::bench::destName(c);
+      if (result[k]) {
+        progress.clear();
+        std::printf("%-14s %-5s %-7s %-7s decode failed with %d\n", kind.c_str(), dest.c_str(),
+                    varno::bench::routineTag(c).c_str(), varno::bench::contentName(c.content), result[k]);
+        jsonRow(r, "\"result\": " + std::to_string(result[k]));
+        ++failed;
+        continue;
+      }
+      const double all = threads > 1 ? timed(threads, o.frames, [&](int t) { decodeOn(t, c.twin); }) / o.frames
+                                     : one[k];
+      const double copy = timed(1, o.frames, [&](int) {
+        std::memcpy(per[0].copy.data(), per[0].dest.data(), b.outBytes);
+      }) / o.frames;
+      const double fps = threads / all, fpsOne = 1 / one[k];
+      const double nsPerSample = one[k] * 1e9 / double(b.samples), bitsPerSample = 8.0 * b.compressedBytes / b.samples;
+      const bool ratio = together && k == 1;
+      const double vsScalar = ratio ? median(rounds.ratio) : 0, lowest = ratio ? rounds.lowest() : 0,
+                   highest = ratio ? rounds.highest() : 0;
+      progress.clear();
+      char vsText[16] = "", rangeText[32] = "";
+      if (ratio) {
+        std::snprintf(vsText, sizeof vsText, "%.2fx", vsScalar);
+        std::snprintf(rangeText, sizeof rangeText, " %.2f-%.2f", lowest, highest);
+      }
+      const std::string routine =
+          varno::bench::routineTag(c) + (c.twin && !varno::bench::twinStoresGroups(c) ? "*" : "");
+      std::printf("%-14s %-5s %-7s %-7s %3d %5.1f%% %8.2f %9.1f %8.1f %7.3f %6.1fx %9s %-11s", kind.c_str(),
+                  dest.c_str(), routine.c_str(), varno::bench::contentName(c.content), threads, 100 * b.codedRows,
+                  bitsPerSample, fps, b.outBytes * fps / 1e6, nsPerSample, one[k] / copy, vsText, rangeText);
+      if (threads > 1) std::printf(" %9.1f %6.2fx", fpsOne, fps / fpsOne);
+      std::printf("\n");
+      std::fflush(stdout);
+      char fields[640];
+      std::snprintf(fields, sizeof fields,
+                    "\"result\": 0, \"coded\": %.4f, \"bits_per_sample\": %.3f, \"frames_per_second\": %.2f, "
+                    "\"mb_per_second\": %.2f, \"ns_per_sample\": %.4f, \"x_copy\": %.2f, \"vs_scalar\": %s, "
+                    "\"vs_scalar_lowest\": %s, \"vs_scalar_highest\": %s, "
+                    "\"one_thread_frames_per_second\": %s, \"scaling\": %s",
+                    b.codedRows, bitsPerSample, fps, b.outBytes * fps / 1e6, nsPerSample, one[k] / copy,
+                    number(vsScalar).c_str(), number(lowest).c_str(), number(highest).c_str(),
+                    number(threads > 1 ? fpsOne : 0).c_str(), number(threads > 1 ? fps / fpsOne : 0).c_str());
+      jsonRow(r, fields);
+    }
+    i += size_t(routines - 1);
+    progress.done += routines - 1;
   }
-  if (!o.json.empty()) {
-    std::FILE* f = std::fopen(o.json.c_str(), "w");
-    const bool written = f && std::fprintf(f, "{\n  \"width\": %d,\n  \"height\": %d,\n  \"frames_per_thread\": %d,\n"
-                                           "  \"rows\": [%s\n  ]\n}\n", kWidth, kHeight, o.frames, json.c_str()) > 0;
-    if (!f || std::fclose(f) != 0 || !written) {
+  if (jsonFile) {
+    const bool written = std::fprintf(jsonFile, "{\n  \"width\": %d,\n  \"height\": %d,\n  \"frames_per_thread\": %d,\n"
+                                      "  \"rounds\": %d,\n  \"rows\": [%s\n  ]\n}\n", kWidth, kHeight, o.frames,
+                                      o.rounds, json.c_str()) > 0;
+    if (std::fclose(jsonFile) != 0 || !written) {
       std::fprintf(stderr, "varno_bench: cannot write %s\n", o.json.c_str());
       return 1;
     }

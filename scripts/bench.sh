@@ -20,15 +20,23 @@ frames, one row per case:
   --json FILE  also write the rows to FILE as JSON
 
 The table gives per row ns per sample, MB/s of destination written, frames
-per second and each twin's speed over its scalar routine; standard error
-shows what runs and, on a terminal, the case it is on. Other options go to
-varno_bench (--kind STREAM, --dest FORMAT, --frames F, --threads N, --host;
-`build-bench/bench/varno_bench --help` explains them, the frames and the
-columns). Installs what the build needs first (scripts/deps.sh). JOBS sets
-the parallel compile jobs (default: the processor count).
+per second and each twin's speed over its scalar routine: the two are timed
+alternately in one process, round by round on the same frame, and the
+column is the median of the rounds' ratios, with their range beside it.
+Standard error shows what runs and, on a terminal, the case it is on. Other
+options go to varno_bench (--kind STREAM, --dest FORMAT, --frames F,
+--rounds R, --threads N, --host; `build-bench/bench/varno_bench --help`
+explains them, the frames and the columns). Options are checked before
+anything is built; exit status 2 refuses one. Installs what the build needs
+first (scripts/deps.sh). JOBS sets the parallel compile jobs (default: the
+processor count).
 EOF
 }
 
+# Every option is checked before the dependency install and the build:
+# varno_bench's against the list its parser is built from.
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/options.sh"
 all=0
 json=
 args=()
@@ -37,15 +45,16 @@ while (($#)); do
     -h|--help) usage; exit 0 ;;
     --all) all=1 ;;
     --json)
-      [[ $# -ge 2 ]] || { echo "bench.sh: --json needs a file name" >&2; exit 2; }
+      [[ $# -ge 2 ]] || { echo "bench.sh: --json needs a value" >&2; exit 2; }
       json=$(realpath -m -- "$2")  # the caller's directory, not the one we move to
       shift ;;
     *) args+=("$1") ;;
   esac
   shift
 done
+check_bench_options bench.sh "${args[@]}" ${json:+--json "$json"}
 
-cd "$(dirname "$0")/.."
+cd "$root"
 bash scripts/deps.sh
 start=$(date +%s)
 echo "bench.sh: building the library and varno_bench in build-bench/" >&2

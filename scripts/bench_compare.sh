@@ -41,6 +41,9 @@ rev=$1
 shift
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The arguments are checked before the two builds.
+source "$root/bench/options.sh"
+check_bench_options bench_compare "$@"
 sha=$(git -C "$root" rev-parse --verify --quiet "$rev^{commit}") || {
   echo "bench_compare: '$rev' is not a revision of $root" >&2
   exit 2
