@@ -1,5 +1,5 @@
 // The destination writers every decode routine is composed of: the row
-// decoder (decode/row_core.h) hands a writer the decoded units of one row,
+// decoder (decode/row_decoder.h) hands a writer the decoded units of one row,
 // and the writer converts them and stores them through the destination's
 // store. One writer per (stream kind, destination) pair, chosen by
 // WriterFor<K, Code> from the stream's model and the destination's row

@@ -1,8 +1,8 @@
 // The gradient rows in runs of 8-bit 4:2:2 progressive routines, compiled
-// once here for every routine of the kind (see decode/row_core.h).
-#include "decode/row_core.h"
+// once here for every routine of the kind (see decode/pair_runs.h).
+#include "decode/pair_runs.h"
 
-namespace varno::core_detail {
+namespace varno::pair_runs {
 
 #define VARNO_PAIR_RUNS_DEFINE(order, pump, unchecked)                                           \
   template PumpedRow gradientRunsRow<RowShape<Kind::YCbCr8bv422, Scan::Progressive, false, order>, \
@@ -10,4 +10,4 @@ namespace varno::core_detail {
                                                       RunsAhead&, bool);
 VARNO_PAIR_RUNS(VARNO_PAIR_RUNS_DEFINE)
 
-}  // namespace varno::core_detail
+}  // namespace varno::pair_runs

@@ -19,6 +19,7 @@
 // decode/fast_codes.h and decode every window exactly as they do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>

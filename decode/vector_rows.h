@@ -1,4 +1,4 @@
-// The vector twins: the row decoder of decode/row_core.h with a vector-row
+// The vector twins: the row decoder of decode/row_decoder.h with a vector-row
 // policy that produces the middle of each coded row in groups of units with
 // SSE2, leaving exactly the bytes, read position and result of the scalar
 // routine (but for the twin's own checker warnings).
@@ -10,7 +10,8 @@
 // stream order: the residuals of the next group are decoded before the
 // current group is reconstructed, so the two overlap. Gradient rows of 8-bit
 // pairs have a form of their own (pairGradientGroups): the chain in scalar
-// registers, the codewords read ahead in runs, several a look-up.
+// registers, the codewords read ahead in runs, several a look-up (the
+// pair-run engine of decode/pair_runs.h, which the scalar routines share).
 //
 // Where units lie on a row is the destination class's (TwinGeometry): a twin
 // unit is a pixel or a pair, and a pair of a 4:4:4 kind is two kind units
@@ -63,8 +64,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "decode/row_core.h"
+#include "decode/pair_runs.h"
+#include "decode/row_decoder.h"
 #include "decode/symbol_stream.h"
+#include "decode/unit_steps.h"
 
 namespace varno {
 
@@ -372,7 +375,7 @@ class VectorRows {
       : units_(units), base_(reinterpret_cast<uintptr_t>(a.baseAddr)), height_(uint32_t(a.height)),
         rowStep_(uintptr_t(intptr_t(a.rowBytes))) {}
 
-  core_detail::RunsAhead& ahead() { return ahead_; }
+  pair_runs::RunsAhead& ahead() { return ahead_; }
 
   // Kind units produced one at a time before a group starts on a 16-byte
   // boundary, or -1 where no group can.
@@ -441,7 +444,7 @@ class VectorRows {
       Samples v;
       residuals(v);
       uint64_t lanes = 0;
-      core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+      unit_steps::forEach<N>([&]<int s>() VARNO_INLINE {
         if constexpr (Shape::kept(s)) lanes |= uint64_t(v[s]) << (16 * Lanes::lane(s));
       });
       return _mm_set_epi64x(0, int64_t(lanes));
@@ -450,7 +453,7 @@ class VectorRows {
     // Row state into lanes: L and C of the samples whose left neighbour lies
     // in the previous unit, and that unit as far as it is known.
     alignas(16) uint16_t in[3][8] = {};
-    core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+    unit_steps::forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
         in[0][Lanes::lane(s)] = uint16_t(left[s]);
         in[1][Lanes::lane(s)] = uint16_t(upLeft[s]);
@@ -493,7 +496,7 @@ class VectorRows {
     // keep the reader's state in memory across it.
     auto step = [&]<bool Ahead>(uint32_t k) VARNO_INLINE {
       if constexpr (Gradient) loadAbove(lineAt, A);
-      core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
+      unit_steps::forEach<U>([&]<int u>() VARNO_INLINE {
         if constexpr (Ahead) next[u] = decodeUnit();
         const __m128i r = res[u];
         __m128i cur;
@@ -560,7 +563,7 @@ class VectorRows {
     alignas(16) uint16_t out[2][8];
     _mm_store_si128(reinterpret_cast<__m128i*>(out[0]), g.unit[U - 1]);
     _mm_store_si128(reinterpret_cast<__m128i*>(out[1]), A[U - 1]);
-    core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+    unit_steps::forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (Shape::kept(s) && !Shape::R.s[s].leftInUnit) {
         constexpr int from = laneOf(Shape::R.model, Shape::R.s[Shape::R.s[s].left].field);
         left[s] = out[0][from];
@@ -573,7 +576,7 @@ class VectorRows {
     if constexpr (kGeo.kindUnitsPerUnit == 2) {
       Samples last;
       toSamples(g.unit[U - 1], last);
-      w.resume(core_detail::unitFrom<Shape>(last));
+      w.resume(unit_steps::unitFrom<Shape>(last));
     }
   }
 
@@ -582,7 +585,7 @@ class VectorRows {
   static auto unitOf(__m128i v) {
     Samples s{};
     toSamples(v, s);
-    return core_detail::unitFrom<Shape>(s);
+    return unit_steps::unitFrom<Shape>(s);
   }
 
  private:
@@ -611,16 +614,16 @@ class VectorRows {
     static_assert(N == 4 && Shape::kKept == 4 && Regs::kLineRegs == 1 && U * Shape::kSlots == 16);
 
     // Per unit the terms are 16-bit words in the chain's order
-    // (core_detail::pairChainOrder), with a bias of 1024 that keeps every
+    // (pair_runs::pairChainOrder), with a bias of 1024 that keeps every
     // word positive.
-    static constexpr core_detail::PairOrder kOrder = core_detail::pairOrder<Shape>();
+    static constexpr pair_runs::PairOrder kOrder = pair_runs::pairOrder<Shape>();
     static_assert(Shape::R.s[kOrder.cA].left == kOrder.cA && Shape::R.s[kOrder.cB].left == kOrder.cB &&
                   Shape::R.s[kOrder.yA].left == kOrder.yB && Shape::R.s[kOrder.yB].left == kOrder.yA &&
                   !Shape::R.s[kOrder.cA].leftInUnit && !Shape::R.s[kOrder.cB].leftInUnit &&
                   !Shape::R.s[kOrder.yA].leftInUnit && Shape::R.s[kOrder.yB].leftInUnit);
     // shufflelo/hi immediates into that order, from slot order and from
     // stream order.
-    static constexpr std::array<int, 4> kChain = core_detail::pairChainOrder<Shape>();
+    static constexpr std::array<int, 4> kChain = pair_runs::pairChainOrder<Shape>();
     constexpr int kFromSlots = Shape::slot(kChain[0]) | Shape::slot(kChain[1]) << 2 | Shape::slot(kChain[2]) << 4 |
                                Shape::slot(kChain[3]) << 6;
     constexpr int kFromStream = kChain[0] | kChain[1] << 2 | kChain[2] << 4 | kChain[3] << 6;
@@ -631,15 +634,15 @@ class VectorRows {
     // bytes before the group taken from the group before it (before the
     // first group, the unit before it: C of the left neighbours there).
     alignas(16) uint8_t in[16] = {};
-    core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+    unit_steps::forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (!Shape::R.s[s].leftInUnit) in[12 + Shape::slot(Shape::R.s[s].left)] = uint8_t(upLeft[s]);
     });
     __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(in));
     uint32_t cc = left[kOrder.cA] | left[kOrder.cB] << 16, yp = left[kOrder.yA];
-    static constexpr auto distance = [](int k) { return core_detail::pairDistance<Shape>(k); };
+    static constexpr auto distance = [](int k) { return pair_runs::pairDistance<Shape>(k); };
     const __m128i weight = [] {
       std::array<int16_t, 8> m{};
-      for (int l = 0; l < 8; ++l) m[l] = int16_t(core_detail::pairWeight<Shape>(l % 4));
+      for (int l = 0; l < 8; ++l) m[l] = int16_t(pair_runs::pairWeight<Shape>(l % 4));
       return constant(m);
     }();
     const __m128i zero = _mm_setzero_si128();
@@ -655,7 +658,7 @@ class VectorRows {
     // chain's order; formed a group ahead, before the chain overwrites b.
     auto verticalOf = [&](__m128i a, __m128i b, __m128i& lo, __m128i& hi) VARNO_INLINE {
       __m128i c = zero;
-      core_detail::forEach<8>([&]<int D>() VARNO_INLINE {
+      unit_steps::forEach<8>([&]<int D>() VARNO_INLINE {
         constexpr std::array<int8_t, 16> kMask = [] {
           std::array<int8_t, 16> m{};
           for (int j = 0; j < 16; ++j) m[j] = distance(j % 4) == D ? -1 : 0;
@@ -719,8 +722,8 @@ class VectorRows {
         verticalOf(next, above, vlo, vhi);
         above = next;
       }
-      core_detail::forEach<U>([&]<int u>() VARNO_INLINE {
-        core_detail::pairChainUnit<Shape>(t + 4 * u, at + u * Shape::kSlots, cc, yp);
+      unit_steps::forEach<U>([&]<int u>() VARNO_INLINE {
+        pair_runs::pairChainUnit<Shape>(t + 4 * u, at + u * Shape::kSlots, cc, yp);
         pumpAfter.template operator()<u>();
       });
       // The group before this one goes out now, a whole group after its
@@ -765,7 +768,7 @@ class VectorRows {
       // run is not read ahead with 4 blocks a group: there the look-ups
       // bound the loop, and pumped they cost more than read alone (0.98x on
       // random samples).
-      carried = core_detail::pumpedRunStep<Pump, Unchecked, Pump == 2, false>(
+      carried = pair_runs::pumpedRunStep<Pump, Unchecked, Pump == 2, false>(
           chain, mt, r, cls, ahead_, cur, cur + runGroups * U * N, nxt, carried, nextGroups * U * N,
           k + runGroups + nextGroups == groups, firstGroups * U * N, firstGroups == groups,
           Pump < kMaxPump && span.ahead, runFrom, lineAt, pumped, group);
@@ -782,7 +785,7 @@ class VectorRows {
     left[kOrder.yA] = yp;
     alignas(16) uint8_t out[16];
     _mm_store_si128(reinterpret_cast<__m128i*>(out), above);
-    core_detail::forEach<N>([&]<int s>() VARNO_INLINE {
+    unit_steps::forEach<N>([&]<int s>() VARNO_INLINE {
       if constexpr (!Shape::R.s[s].leftInUnit) upLeft[s] = out[12 + Shape::slot(Shape::R.s[s].left)];
     });
     w = W(lineAt + toDest, ctx);
@@ -792,7 +795,7 @@ class VectorRows {
   static VARNO_INLINE void toSamples(__m128i v, Samples& out) {
     alignas(16) uint16_t lanes[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(lanes), v);
-    core_detail::forEach<Shape::N>([&]<int s>() VARNO_INLINE {
+    unit_steps::forEach<Shape::N>([&]<int s>() VARNO_INLINE {
       if constexpr (Shape::kept(s)) out[s] = lanes[Lanes::lane(s)];
     });
   }
@@ -851,7 +854,7 @@ class VectorRows {
   // Blocks of look-ups pumped a group in gradient rows of 8-bit pairs.
   int pump_ = 2;
   // What a gradient row read of the next.
-  [[no_unique_address]] std::conditional_t<kReadsAhead, core_detail::RunsAhead, char> ahead_{};
+  [[no_unique_address]] std::conditional_t<kReadsAhead, pair_runs::RunsAhead, char> ahead_{};
   uint32_t units_;
   uintptr_t base_;
   uint32_t height_;

@@ -11,7 +11,7 @@
 #include "colour/group_writers.h"
 #include "colour/writers.h"
 #include "decode/routine_table.h"
-#include "decode/row_core.h"
+#include "decode/row_decoder.h"
 #include "decode/vector_rows.h"
 #include "varno/decode.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <utility>
 
-#include "decode/row_core.h"
+#include "decode/row_decoder.h"
 #include "support/frame_encoder.h"
 
 namespace varno::test::sink_detail {
@@ -28,7 +28,7 @@ struct SinkWriter {
   void put(const Unit& u) {
     constexpr StreamRules r = streamRules(K);
     for (int s = 0; s < r.samples; ++s)
-      rec.out->at(row, unit, s) = uint16_t(u.*core_detail::Fields<Unit>::m[r.s[s].field]);
+      rec.out->at(row, unit, s) = uint16_t(u.*unit_steps::Fields<Unit>::m[r.s[s].field]);
     ++unit;
   }
   void finish() { ++*rec.rows; }
