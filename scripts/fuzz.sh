@@ -59,11 +59,16 @@ mkdir -p $dir/artifacts
 # modes at once as there are cores (FUZZ_JOBS), each for SECONDS: a mode's
 # run is bounded by time, so running them side by side on idle cores gives
 # each the executions it would get alone, in a fraction of the wall time.
+# libFuzzer's default (entropic) scheduling spends most of a decode mode's
+# time on its own bookkeeping of rare features, which grows with the
+# hundreds of thousands this target has: without it the decode modes run
+# three to six times as many inputs and reach more coverage in 4 and 10
+# minutes.
 run_mode() {
   local mode=$1 corpus=$dir/corpus/$1 log=$dir/fuzz-$1.log s=0
   mkdir -p "$corpus" "fuzz/corpus/$mode"
   local args=(--mode="$mode" "$corpus" "fuzz/corpus/$mode" "$dir/seeds/$mode" -max_total_time="$seconds" -timeout=10
-              -print_final_stats=1 -artifact_prefix=$dir/artifacts/)
+              -entropic=0 -print_final_stats=1 -artifact_prefix=$dir/artifacts/)
   if ((processes > 1)); then args+=(-fork="$processes"); fi
   "$fuzzer" "${args[@]}" >"$log" 2>&1 || s=$?
   echo "$s" >"$dir/fuzz-$mode.status"
