@@ -4,22 +4,51 @@
 # entries bounded and exported, sizes, checkers, pixel formats, image
 # descriptions) from the corpus kept in fuzz/corpus/ and seeds the test
 # encoder writes, as many modes at once as there are cores. Prints one
-# summary line per mode; fails when a mode crashed, the input left in
-# build-asan/artifacts/ (the build the sanitized tests use too).
-#   scripts/fuzz.sh [seconds per mode=12] [processes=1] [mode...]
+# summary line per mode; fails when a mode crashed, the input left in the
+# build's artifacts/ folder.
+#   scripts/fuzz.sh [--fast-build|--shared-build] [seconds per mode=12] [processes=1] [mode...]
+# Runs of up to 12 s a mode (CI's smoke run) use build-asan/, the build the
+# sanitized tests share, whose routines are compiled at -O0 to save CI time;
+# longer runs use build-fuzz/, instrumented alike but with the routines
+# optimised as shipped, where the decode modes run four times as many inputs
+# a second. --fast-build or --shared-build picks one whatever the seconds.
 # MERGE=1 merges what a run found into fuzz/corpus/ (minimized), after long runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+all_modes=(bounded exported sizes checkers pixel-formats descriptions)
+refuse() { echo "fuzz.sh: $*" >&2; exit 2; }
+build=
+case ${1:-} in
+  --fast-build) build=fast; shift ;;
+  --shared-build) build=shared; shift ;;
+  -*) refuse "unknown option '$1' (options: --fast-build, --shared-build)" ;;
+esac
 seconds=${1:-12}
 processes=${2:-1}
 shift $(( $# < 2 ? $# : 2 ))
 modes=("$@")
-if ((${#modes[@]} == 0)); then modes=(bounded exported sizes checkers pixel-formats descriptions); fi
+if ((${#modes[@]} == 0)); then modes=("${all_modes[@]}"); fi
+# Checked before anything is installed or built.
+whole() { [[ $1 =~ ^[1-9][0-9]{0,6}$ ]]; }
+whole "$seconds" || refuse "seconds per mode must be a whole number from 1, not '$seconds'"
+whole "$processes" || refuse "processes must be a whole number from 1, not '$processes'"
+whole "${FUZZ_JOBS:-1}" || refuse "FUZZ_JOBS must be a whole number from 1, not '$FUZZ_JOBS'"
+for mode in "${modes[@]}"; do
+  [[ " ${all_modes[*]} " == *" $mode "* ]] || refuse "unknown mode '$mode' (modes: ${all_modes[*]})"
+done
+if [[ -z $build ]]; then build=$( ((seconds > 12)) && echo fast || echo shared); fi
 bash scripts/deps.sh
 
-dir=build-asan
 source scripts/sanitized.sh
-configure_sanitized "$dir" >/dev/null
+if [[ $build == fast ]]; then
+  dir=build-fuzz
+  configure_sanitized_fast "$dir" >/dev/null
+  about="build-fuzz, routines optimised"
+else
+  dir=build-asan
+  configure_sanitized "$dir" >/dev/null
+  about="build-asan, shared with the sanitized tests, routines at -O0"
+fi
 cmake --build "$dir" --target varno_fuzz -j "$(nproc)"
 
 fuzzer="$dir/fuzz/varno_fuzz"
@@ -30,17 +59,22 @@ mkdir -p $dir/artifacts
 # modes at once as there are cores (FUZZ_JOBS), each for SECONDS: a mode's
 # run is bounded by time, so running them side by side on idle cores gives
 # each the executions it would get alone, in a fraction of the wall time.
+# libFuzzer's default (entropic) scheduling spends most of a decode mode's
+# time on its own bookkeeping of rare features, which grows with the
+# hundreds of thousands this target has: without it the decode modes run
+# three to six times as many inputs and reach more coverage in 4 and 10
+# minutes.
 run_mode() {
   local mode=$1 corpus=$dir/corpus/$1 log=$dir/fuzz-$1.log s=0
   mkdir -p "$corpus" "fuzz/corpus/$mode"
   local args=(--mode="$mode" "$corpus" "fuzz/corpus/$mode" "$dir/seeds/$mode" -max_total_time="$seconds" -timeout=10
-              -print_final_stats=1 -artifact_prefix=$dir/artifacts/)
+              -entropic=0 -print_final_stats=1 -artifact_prefix=$dir/artifacts/)
   if ((processes > 1)); then args+=(-fork="$processes"); fi
   "$fuzzer" "${args[@]}" >"$log" 2>&1 || s=$?
   echo "$s" >"$dir/fuzz-$mode.status"
 }
 jobs=${FUZZ_JOBS:-$(( $(nproc) / processes > 0 ? $(nproc) / processes : 1 ))}
-echo "fuzz: ${#modes[@]} mode(s), ${seconds}s each, $jobs at a time"
+echo "fuzz: ${#modes[@]} mode(s), ${seconds}s each, $jobs at a time, in $about"
 running=0
 for mode in "${modes[@]}"; do
   rm -f "$dir/fuzz-$mode.status"
