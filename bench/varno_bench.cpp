@@ -45,11 +45,11 @@ constexpr int kWidth = varno::bench::kBenchWidth, kHeight = varno::bench::kBench
 
 // The options as bench/options.def lists them (scripts/bench.sh reads the
 // same list): the values each takes, and for a count its largest value.
-struct OptionSpec {
+struct BenchOption {
   std::string_view name, values;
   long max;
 };
-constexpr OptionSpec kOptions[] = {
+constexpr BenchOption kOptions[] = {
 #define VARNO_BENCH_OPTION(name, values, max) {name, values, max},
 #include "options.def"
 #undef VARNO_BENCH_OPTION
@@ -195,13 +195,13 @@ int parse(int argc, char** argv, Options& o) {
   bool roundsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const OptionSpec* spec = std::find_if(std::begin(kOptions), std::end(kOptions),
-                                          [&](const OptionSpec& s) { return s.name == a; });
-    if (spec == std::end(kOptions)) {
+    const BenchOption* option = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                          [&](const BenchOption& s) { return s.name == a; });
+    if (option == std::end(kOptions)) {
       std::fprintf(stderr, "varno_bench: unknown option '%s' (--help lists the options)\n", a.c_str());
       return 2;
     }
-    const int values = spec->values.empty() ? 0 : 1 + int(std::count(spec->values.begin(), spec->values.end(), ' '));
+    const int values = option->values.empty() ? 0 : 1 + int(std::count(option->values.begin(), option->values.end(), ' '));
     if (a == "--help" || a == "-h") return 1;
     if (!values) {
       (a == "--host" ? o.host : o.representative) = true;
@@ -212,9 +212,9 @@ int parse(int argc, char** argv, Options& o) {
       return 2;
     }
     const char* v = argv[++i];
-    if (a == "--threads" && !countValue(a, v, spec->max, threads)) return 2;
-    if (a == "--frames" && !countValue(a, v, spec->max, o.frames)) return 2;
-    if (a == "--rounds" && !countValue(a, v, spec->max, o.rounds)) return 2;
+    if (a == "--threads" && !countValue(a, v, option->max, threads)) return 2;
+    if (a == "--frames" && !countValue(a, v, option->max, o.frames)) return 2;
+    if (a == "--rounds" && !countValue(a, v, option->max, o.rounds)) return 2;
     roundsGiven |= a == "--rounds";
     if (a == "--kind") o.kind = v;
     if (a == "--dest") o.dest = v;
